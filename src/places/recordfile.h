@@ -1,0 +1,139 @@
+#pragma once
+
+// The record file form shared by the place list and the scratch file.
+//
+// Layers: bytes (a QIODevice, read in blocks) -> characters (Windows-1250)
+// -> items -> records. Every failure names the line it happened on.
+//
+// Read form:
+//  - an item ends at a comma, a line end or the end of the file; the comma
+//    or line end goes with it. CR LF, a lone CR and a lone LF are each one
+//    line end.
+//  - blanks (code 32 only) before an item are skipped.
+//  - an item beginning with a double quote runs to the next double quote;
+//    commas, blanks and line ends between the quotes are its text. What
+//    stands between the closing quote and the next comma or line end is
+//    dropped.
+//  - any other item runs to the next comma or line end; blanks at its end
+//    and double quotes inside it are its text.
+//  - an empty item gives no value; "" gives the empty text.
+//  - seven items make a record; lines do not delimit records.
+//  - the end test is true when nothing but blanks and line ends is left, so
+//    a trailing empty line is no half record.
+//
+// Written form: the seven fields separated by commas, CR LF after each
+// record; a text in double quotes, no value as nothing. The one exception: a
+// text holding a double quote (it can only come from an unquoted item) is
+// written without quotes, because nothing is escaped and quoting it would
+// not read back.
+
+#include "placerecord.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+
+namespace places {
+
+inline const QString placeListName = QStringLiteral("valdrun.ort");
+inline const QString resultFileName = QStringLiteral("ergebdat.txt");
+
+// What went wrong with a file, and where.
+struct FileFailure {
+    enum class Kind {
+        None,
+        PlaceListMissing,    // no such file
+        PlaceListUnreadable, // exists but cannot be opened or read
+        PlaceListTruncated,  // ends inside a record
+        UnclosedQuote,       // a quoted item runs to the end of the file
+        ResultNotCreatable,  // cannot be opened for writing
+        ResultWriteFailed,   // a write came short (full disk, ...)
+        ResultMissing,       // scratch file gone when read back
+        ResultUnreadable,
+        ResultTooShort,      // fewer records than asked for
+    };
+    Kind kind = Kind::None;
+    QString fileName;        // the file concerned
+    qint64 line = 0;         // 1-based line where it happened; 0 if none
+    QString systemMessage;   // what the operating system said, if anything
+
+    explicit operator bool() const { return kind != Kind::None; }
+};
+
+class RecordReader {
+public:
+    // Reads from an open device; does not own it.
+    explicit RecordReader(QIODevice *device, QString fileName = {});
+
+    // True when nothing but blanks and line ends is left, or after a failure.
+    bool atEnd();
+    // Reads the next seven items into record. On failure returns false, leaves
+    // record with the fields read so far and failure() tells what happened.
+    bool readPlaceRecord(PlaceRecord &record);
+
+    const FileFailure &failure() const { return m_failure; }
+    // Line (from 1) at which the next item starts.
+    qint64 line() const { return m_line; }
+
+private:
+    enum class ItemEnd { Comma, LineEnd, EndOfFile };
+    bool fill();
+    int peek();           // next character code, -1 at end of file or failure
+    void advance();
+    bool readItem(Field &out);
+
+    QIODevice *m_device;
+    QString m_fileName;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    bool m_eof = false;
+    qint64 m_line = 1;
+    FileFailure m_failure;
+    QString m_scratch;
+};
+
+// Writes records in the written form. Whole records only: a record is put
+// into the device in full or, if a write comes short, the device is cut back
+// to the last whole record and failure() is set.
+class RecordWriter {
+public:
+    explicit RecordWriter(QFile *file);
+    ~RecordWriter();
+
+    bool writePlaceRecord(const PlaceRecord &record);
+    // Pushes out what is buffered. Must be called before closing the file.
+    bool finish();
+
+    const FileFailure &failure() const { return m_failure; }
+
+    // The record's line in the written form, in Windows-1250.
+    static QByteArray encodeRecord(const PlaceRecord &record);
+
+private:
+    bool flushBuffer();
+
+    QFile *m_file;
+    QByteArray m_buffer;
+    qint64 m_committed = 0; // bytes on the device that end on a whole record
+    FileFailure m_failure;
+};
+
+// Deletes the scratch file in dir; every failure is ignored.
+void deleteResultFile(const QDir &dir = QDir::current());
+
+// Reads records 0..index of the scratch file in dir into record (index -1
+// reads none but still opens and closes the file). The file is closed on
+// return.
+FileFailure readResultRecord(const QDir &dir, int index, PlaceRecord &record);
+
+// Reads every record of the scratch file in dir in order into record and
+// calls visit after each. The file is closed on return.
+FileFailure readAllResultRecords(const QDir &dir, PlaceRecord &record,
+                                 const std::function<void(PlaceRecord &)> &visit);
+
+} // namespace places

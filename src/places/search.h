@@ -1,0 +1,44 @@
+#pragma once
+
+#include "placerecord.h"
+#include "recordfile.h"
+
+#include <QDir>
+#include <QString>
+#include <QStringView>
+
+namespace places {
+
+enum class SearchMode { StartsWith, Contains };
+
+// Inputs of fewer characters than this, blanks included, are refused.
+inline constexpr qsizetype minimumInputLength = 3;
+
+// The term compared with the names: the input without blanks at both ends,
+// in lower case. Comma-below ș ț (which Romanian keyboards type) become the
+// cedilla ş ţ, the only forms the code page of the place list holds.
+QString makeSearchTerm(QStringView input);
+
+// Lower-cased, blank-trimmed form of a name as it is compared.
+QString comparedName(QStringView name);
+
+// The first textLength(term) characters of name equal term.
+bool beginsWith(QStringView name, QStringView term);
+// The first occurrence of term in name lies after its first character.
+bool containsFurtherOn(QStringView name, QStringView term);
+
+struct SearchResult {
+    qint32 recordsRead = 0;
+    qint32 hitCount = 0;
+    FileFailure failure; // set when a file failed; then no scratch file is left
+};
+
+// Reads the place list in dir record by record into currentRecord, tests the
+// German, Romanian and Hungarian names against term in that order and writes
+// each hit at once to a new scratch file in dir. Both files are closed on
+// return. On a failure the scratch file is removed, so it never holds a
+// partial result.
+SearchResult searchPlaces(QStringView term, SearchMode mode, PlaceRecord &currentRecord,
+                          const QDir &dir = QDir::current());
+
+} // namespace places

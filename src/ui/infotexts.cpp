@@ -1,0 +1,5 @@
+#include "infotexts.h"
+
+QString helpText() { return {}; }
+QString informationTitle() { return {}; }
+QString informationText() { return {}; }
