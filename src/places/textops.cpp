@@ -1,1 +1,112 @@
 #include "textops.h"
+
+#include "codepage.h"
+#include "textops_p.h"
+
+namespace places {
+
+void lowerCaseInto(QStringView text, QString &out)
+{
+    out.resize(0); // keeps the capacity, so a reused buffer does not allocate
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80) {
+            out.append(QChar(char16_t(u >= 'A' && u <= 'Z' ? u + 32 : u)));
+        } else if (QChar::isHighSurrogate(u) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            const char32_t lower = QChar::toLower(QChar::surrogateToUcs4(u, text[i + 1].unicode()));
+            if (QChar::requiresSurrogates(lower)) {
+                out.append(QChar(QChar::highSurrogate(lower)));
+                out.append(QChar(QChar::lowSurrogate(lower)));
+            } else {
+                out.append(QChar(char16_t(lower)));
+            }
+            ++i;
+        } else {
+            // Simple case mapping: one character for one, so ß stays ß.
+            out.append(QChar(char16_t(QChar::toLower(char32_t(u)))));
+        }
+    }
+}
+
+QStringView trimmedBlanks(QStringView text)
+{
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && text[b] == u' ')
+        ++b;
+    while (e > b && text[e - 1] == u' ')
+        --e;
+    return text.sliced(b, e - b);
+}
+
+QString lowerCase(QStringView text)
+{
+    QString out;
+    lowerCaseInto(text, out);
+    return out;
+}
+
+QString trimBlanks(QStringView text)
+{
+    return trimmedBlanks(text).toString();
+}
+
+qsizetype findPosition(QStringView text, QStringView sought, qsizetype start)
+{
+    if (sought.isEmpty())
+        return start;
+    if (start < 1 || start > text.size())
+        return 0;
+    const qsizetype at = text.indexOf(sought, start - 1, Qt::CaseSensitive);
+    return at < 0 ? 0 : at + 1;
+}
+
+QString leftPart(QStringView text, qsizetype n)
+{
+    if (n <= 0)
+        return QString();
+    return text.first(qMin(n, text.size())).toString();
+}
+
+QString rightPart(QStringView text, qsizetype n)
+{
+    if (n <= 0)
+        return QString();
+    return text.last(qMin(n, text.size())).toString();
+}
+
+QString midFrom(QStringView text, qsizetype p)
+{
+    if (p < 1)
+        p = 1;
+    if (p > text.size())
+        return QString();
+    return text.sliced(p - 1).toString();
+}
+
+qsizetype textLength(QStringView text)
+{
+    return text.size();
+}
+
+QString blankText(qsizetype n)
+{
+    return n > 0 ? QString(n, u' ') : QString();
+}
+
+QString numberText(qint64 n)
+{
+    // The blank stands where a minus sign would.
+    return n < 0 ? QString::number(n) : u' ' + QString::number(n);
+}
+
+int charCode(QStringView text)
+{
+    if (text.isEmpty())
+        return 0;
+    return cp1250::fromUnicode(text[0]);
+}
+
+} // namespace places
