@@ -1,7 +1,60 @@
 #include "info.h"
 
-Info::Info(QWidget *parent) : QWidget(parent)
+#include "infotexts.h"
+
+#include <QFont>
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <QTextOption>
+
+namespace {
+// Layout in twips, 15 to the pixel.
+constexpr int twipsPerPixel = 15;
+constexpr int px(int twips) { return twips / twipsPerPixel; }
+
+constexpr int clientWidth = 7830;
+constexpr int clientHeight = 5715;
+constexpr int textWidth = 7815;
+constexpr int textHeight = 5655;
+} // namespace
+
+Info::Info(QWidget *parent)
+    // Qt::Window keeps it a window of its own even if a parent is passed;
+    // the default hints give the ordinary resizable frame with min/max.
+    : QWidget(parent, Qt::Window), m_infotext(new QPlainTextEdit(this))
 {
     setObjectName(QStringLiteral("info"));
+    setAccessibleName(QStringLiteral("info"));
     setWindowTitle(QStringLiteral("Kurzinformation"));
+    setWindowModality(Qt::NonModal);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    // MS Sans Serif exists on few systems; the fallbacks look alike.
+    QFont f;
+    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                   QStringLiteral("Liberation Sans")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(9.75);
+    f.setWeight(QFont::Normal);
+    setFont(f);
+
+    resize(px(clientWidth), px(clientHeight));
+
+    // Plain text: as HTML the runs of blanks that end the paragraphs would
+    // collapse. No layout, so resizing the window leaves the box as it is.
+    m_infotext->setObjectName(QStringLiteral("infotext"));
+    m_infotext->setAccessibleName(QStringLiteral("infotext"));
+    m_infotext->setGeometry(0, 0, px(textWidth), px(textHeight));
+    m_infotext->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_infotext->setWordWrapMode(QTextOption::WordWrap);
+    m_infotext->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_infotext->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_infotext->setReadOnly(false);
+
+    load();
+}
+
+void Info::load()
+{
+    m_infotext->setPlainText(helpText());
 }
