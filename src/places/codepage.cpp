@@ -1,4 +1,5 @@
 #include "codepage.h"
+#include "codepage_p.h"
 
 #include <array>
 #include <cstdint>
@@ -73,21 +74,39 @@ bool holds(QChar ch)
     return u < 0x80 || (u < reverseLimit && reverseTable[u] != 0 && toUnicode(reverseTable[u]) == ch);
 }
 
+void appendDecoded(QString &out, const char *bytes, qsizetype n)
+{
+    const qsizetype old = out.size();
+    out.resize(old + n);
+    QChar *d = out.data() + old;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        d[i] = QChar(b < 0x80 ? char16_t(b) : highTable[b - 0x80u]);
+    }
+}
+
+void appendEncoded(QByteArray &out, QStringView text)
+{
+    const qsizetype old = out.size();
+    out.resize(old + text.size());
+    char *d = out.data() + old;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        d[i] = static_cast<char>(u < 0x80 ? u : fromUnicode(QChar(u)));
+    }
+}
+
 QString decode(QByteArrayView bytes)
 {
-    QString out(bytes.size(), Qt::Uninitialized);
-    QChar *d = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        d[i] = toUnicode(static_cast<unsigned char>(bytes[i]));
+    QString out;
+    appendDecoded(out, bytes.data(), bytes.size());
     return out;
 }
 
 QByteArray encode(QStringView text)
 {
-    QByteArray out(text.size(), Qt::Uninitialized);
-    char *d = out.data();
-    for (qsizetype i = 0; i < text.size(); ++i)
-        d[i] = static_cast<char>(fromUnicode(text[i]));
+    QByteArray out;
+    appendEncoded(out, text);
     return out;
 }
 

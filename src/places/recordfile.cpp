@@ -1,1 +1,385 @@
 #include "recordfile.h"
+
+#include "codepage_p.h"
+
+#include <QFileInfo>
+#include <QIODevice>
+
+#include <cstring>
+
+namespace places {
+
+namespace {
+
+constexpr qint64 readBlockSize = 64 * 1024;
+constexpr qsizetype writeBufferLimit = 64 * 1024;
+
+using Kind = FileFailure::Kind;
+
+// Hands over a field's storage, so that reading into the same record again
+// reuses it instead of allocating.
+QString takeStorage(Field &field)
+{
+    QString text = field.text();
+    field.clear();
+    text.resize(0);
+    return text;
+}
+
+bool isItemEnd(char c)
+{
+    return c == ',' || c == '\r' || c == '\n';
+}
+
+void appendRecord(QByteArray &out, const PlaceRecord &record)
+{
+    for (int i = 0; i < PlaceRecord::fieldCount; ++i) {
+        if (i > 0)
+            out.append(',');
+        const Field &f = record.field(i);
+        if (!f.hasValue())
+            continue;
+        // Nothing is escaped: a text with a double quote in it can only have
+        // come from an unquoted item, and reads back only unquoted.
+        const bool quoted = !f.text().contains(u'"');
+        if (quoted)
+            out.append('"');
+        cp1250::appendEncoded(out, f.text());
+        if (quoted)
+            out.append('"');
+    }
+    out.append("\r\n", 2);
+}
+
+// The reader reports the place list's kinds; the scratch file has its own.
+FileFailure asResultFailure(FileFailure f, const QString &path)
+{
+    switch (f.kind) {
+    case Kind::PlaceListTruncated: f.kind = Kind::ResultTooShort; break;
+    case Kind::PlaceListUnreadable: f.kind = Kind::ResultUnreadable; break;
+    default: break;
+    }
+    f.fileName = path;
+    return f;
+}
+
+FileFailure openResultForReading(QFile &file, const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {Kind::ResultMissing, path, 0, {}};
+    if (info.isDir())
+        return {Kind::ResultUnreadable, path, 0, QStringLiteral("Is a directory")};
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return {Kind::ResultUnreadable, path, 0, file.errorString()};
+    return {};
+}
+
+} // namespace
+
+// ---- reader
+
+RecordReader::RecordReader(QIODevice *device, QString fileName)
+    : m_device(device), m_fileName(std::move(fileName))
+{
+}
+
+void RecordReader::fail(FileFailure::Kind kind, qint64 line)
+{
+    m_failure = {kind, m_fileName, line,
+                 kind == Kind::PlaceListUnreadable ? m_device->errorString() : QString()};
+}
+
+bool RecordReader::fill()
+{
+    if (m_pos < m_buffer.size())
+        return true;
+    if (m_eof || m_failure)
+        return false;
+    m_buffer.resize(readBlockSize); // keeps its capacity from block to block
+    const qint64 n = m_device->read(m_buffer.data(), readBlockSize);
+    m_pos = 0;
+    if (n < 0) {
+        m_buffer.resize(0);
+        fail(Kind::PlaceListUnreadable, m_line);
+        return false;
+    }
+    m_buffer.resize(n);
+    if (n == 0) {
+        m_eof = true;
+        return false;
+    }
+    return true;
+}
+
+int RecordReader::peek()
+{
+    return fill() ? static_cast<unsigned char>(m_buffer[m_pos]) : -1;
+}
+
+// CR LF, a lone CR and a lone LF are each one line end.
+void RecordReader::takeLineEnd(int c)
+{
+    advance();
+    if (c == '\r' && peek() == '\n')
+        advance();
+    ++m_line;
+}
+
+// Takes the comma or line end that ends an item; dropOthers skips what stands
+// before it (behind a closing quote).
+RecordReader::ItemEnd RecordReader::takeItemEnd(bool dropOthers)
+{
+    for (;;) {
+        const int c = peek();
+        if (c == ',') {
+            advance();
+            return ItemEnd::Comma;
+        }
+        if (c == '\r' || c == '\n') {
+            takeLineEnd(c);
+            return ItemEnd::LineEnd;
+        }
+        if (c < 0 || !dropOthers)
+            return ItemEnd::EndOfFile;
+        advance();
+    }
+}
+
+bool RecordReader::atEnd()
+{
+    if (m_failure)
+        return true;
+    if (m_pending > 0)
+        return false;
+    // Only looks on: blanks are skipped before an item anyway, and each line
+    // end passed here is an empty line, one item of no value, kept pending.
+    for (;;) {
+        const int c = peek();
+        if (c < 0) {
+            m_pending = 0;
+            return true;
+        }
+        if (c == ' ') {
+            advance();
+        } else if (c == '\r' || c == '\n') {
+            takeLineEnd(c);
+            ++m_pending;
+        } else {
+            return false;
+        }
+    }
+}
+
+bool RecordReader::readItem(Field &out)
+{
+    if (m_pending > 0) {
+        --m_pending;
+        out.clear();
+        m_lastEnd = ItemEnd::LineEnd;
+        return true;
+    }
+    int c = peek();
+    while (c == ' ') {
+        advance();
+        c = peek();
+    }
+    if (m_failure)
+        return false;
+    if (c < 0) {
+        // Only a comma right before the end opens one last, empty item.
+        if (m_lastEnd != ItemEnd::Comma)
+            return false;
+        out.clear();
+        m_lastEnd = ItemEnd::EndOfFile;
+        return true;
+    }
+    if (c == ',' || c == '\r' || c == '\n') {
+        out.clear();
+        m_lastEnd = takeItemEnd(false);
+        return true;
+    }
+
+    QString text = takeStorage(out);
+    if (c == '"') {
+        const qint64 openLine = m_line;
+        advance();
+        bool afterCr = false;
+        for (;;) {
+            if (!fill()) {
+                if (!m_failure)
+                    fail(Kind::UnclosedQuote, openLine);
+                return false;
+            }
+            const char *begin = m_buffer.constData() + m_pos;
+            const qsizetype avail = m_buffer.size() - m_pos;
+            const auto *quote = static_cast<const char *>(std::memchr(begin, '"', size_t(avail)));
+            const qsizetype n = quote ? quote - begin : avail;
+            for (qsizetype i = 0; i < n; ++i) {
+                if (begin[i] == '\r' || (begin[i] == '\n' && !afterCr))
+                    ++m_line;
+                afterCr = begin[i] == '\r';
+            }
+            cp1250::appendDecoded(text, begin, n);
+            m_pos += n;
+            if (quote) {
+                advance();
+                break;
+            }
+        }
+        m_lastEnd = takeItemEnd(true);
+    } else {
+        for (;;) {
+            if (!fill()) {
+                if (m_failure)
+                    return false;
+                m_lastEnd = ItemEnd::EndOfFile;
+                break;
+            }
+            const char *begin = m_buffer.constData() + m_pos;
+            const qsizetype avail = m_buffer.size() - m_pos;
+            qsizetype n = 0;
+            while (n < avail && !isItemEnd(begin[n]))
+                ++n;
+            cp1250::appendDecoded(text, begin, n);
+            m_pos += n;
+            if (n < avail) {
+                m_lastEnd = takeItemEnd(false);
+                break;
+            }
+        }
+    }
+    out.setText(std::move(text));
+    return true;
+}
+
+bool RecordReader::readPlaceRecord(PlaceRecord &record)
+{
+    if (m_failure)
+        return false;
+    const qint64 startLine = line();
+    for (int i = 0; i < PlaceRecord::fieldCount; ++i) {
+        if (!readItem(record.field(i))) {
+            if (!m_failure)
+                fail(Kind::PlaceListTruncated, startLine);
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- writer
+
+RecordWriter::RecordWriter(QFile *file) : m_file(file)
+{
+    m_buffer.reserve(writeBufferLimit + 1024);
+}
+
+RecordWriter::~RecordWriter()
+{
+    if (!m_failure && !m_buffer.isEmpty() && m_file->isOpen())
+        flushBuffer();
+}
+
+QByteArray RecordWriter::encodeRecord(const PlaceRecord &record)
+{
+    QByteArray out;
+    appendRecord(out, record);
+    return out;
+}
+
+bool RecordWriter::writePlaceRecord(const PlaceRecord &record)
+{
+    if (m_failure)
+        return false;
+    appendRecord(m_buffer, record);
+    if (m_buffer.size() >= writeBufferLimit)
+        return flushBuffer();
+    return true;
+}
+
+bool RecordWriter::finish()
+{
+    if (m_failure)
+        return false;
+    return flushBuffer();
+}
+
+bool RecordWriter::flushBuffer()
+{
+    if (m_buffer.isEmpty())
+        return true;
+    const qint64 wanted = m_buffer.size();
+    const qint64 written = m_file->write(m_buffer.constData(), wanted);
+    // A short count is a failure even when the file reports no error (a full
+    // disk was seen to pass that way).
+    if (written == wanted && m_file->flush()) {
+        m_committed += wanted;
+        m_buffer.resize(0);
+        return true;
+    }
+    m_failure = {Kind::ResultWriteFailed, m_file->fileName(), 0, m_file->errorString()};
+    m_buffer.clear();
+    cutBack();
+    return false;
+}
+
+void RecordWriter::cutBack()
+{
+    if (m_file->resize(m_committed))
+        return;
+    // Remove only what is ours to remove: a plain file, or a link (which
+    // goes, not what it points to); never a device that we were handed.
+    const QFileInfo info(m_file->fileName());
+    if (info.isSymLink() || info.isFile())
+        m_file->remove();
+}
+
+// ---- the scratch file
+
+void deleteResultFile(const QDir &dir)
+{
+    QFile::remove(dir.filePath(resultFileName));
+}
+
+FileFailure readResultRecord(const QDir &dir, int index, PlaceRecord &record)
+{
+    const QString path = dir.filePath(resultFileName);
+    QFile file(path);
+    if (FileFailure f = openResultForReading(file, path))
+        return f;
+    RecordReader reader(&file, path);
+    FileFailure result;
+    for (int i = 0; i <= index; ++i) {
+        if (reader.atEnd()) {
+            result = reader.failure() ? asResultFailure(reader.failure(), path)
+                                      : FileFailure{Kind::ResultTooShort, path, reader.line(), {}};
+            break;
+        }
+        if (!reader.readPlaceRecord(record)) {
+            result = asResultFailure(reader.failure(), path);
+            break;
+        }
+    }
+    file.close();
+    return result;
+}
+
+FileFailure readAllResultRecords(const QDir &dir, PlaceRecord &record,
+                                 const std::function<void(PlaceRecord &)> &visit)
+{
+    const QString path = dir.filePath(resultFileName);
+    QFile file(path);
+    if (FileFailure f = openResultForReading(file, path))
+        return f;
+    RecordReader reader(&file, path);
+    while (!reader.atEnd()) {
+        if (!reader.readPlaceRecord(record))
+            break;
+        visit(record);
+    }
+    file.close();
+    return reader.failure() ? asResultFailure(reader.failure(), path) : FileFailure{};
+}
+
+} // namespace places

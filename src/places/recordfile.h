@@ -59,12 +59,18 @@ struct FileFailure {
     };
     Kind kind = Kind::None;
     QString fileName;        // the file concerned
-    qint64 line = 0;         // 1-based line where it happened; 0 if none
+    // 1-based line where it happened; 0 if none. For a truncated file the
+    // line where the unfinished record begins, for an unclosed quote the line
+    // of the opening quote.
+    qint64 line = 0;
     QString systemMessage;   // what the operating system said, if anything
 
     explicit operator bool() const { return kind != Kind::None; }
 };
 
+// Reports the place list's failure kinds (PlaceListUnreadable,
+// PlaceListTruncated, UnclosedQuote); the scratch file's readers below turn
+// them into the ResultFile kinds.
 class RecordReader {
 public:
     // Reads from an open device; does not own it.
@@ -78,14 +84,17 @@ public:
 
     const FileFailure &failure() const { return m_failure; }
     // Line (from 1) at which the next item starts.
-    qint64 line() const { return m_line; }
+    qint64 line() const { return m_line - m_pending; }
 
 private:
     enum class ItemEnd { Comma, LineEnd, EndOfFile };
     bool fill();
-    int peek();           // next character code, -1 at end of file or failure
-    void advance();
+    int peek();           // next byte, -1 at end of file or failure
+    void advance() { ++m_pos; }
+    void takeLineEnd(int c);
+    ItemEnd takeItemEnd(bool dropOthers);
     bool readItem(Field &out);
+    void fail(FileFailure::Kind kind, qint64 line);
 
     QIODevice *m_device;
     QString m_fileName;
@@ -93,16 +102,22 @@ private:
     qsizetype m_pos = 0;
     bool m_eof = false;
     qint64 m_line = 1;
+    // Empty lines that atEnd() has passed over; each is one no-value item.
+    qint64 m_pending = 0;
+    ItemEnd m_lastEnd = ItemEnd::LineEnd;
     FileFailure m_failure;
-    QString m_scratch;
 };
 
-// Writes records in the written form. Whole records only: a record is put
-// into the device in full or, if a write comes short, the device is cut back
-// to the last whole record and failure() is set.
+// Writes records in the written form. Whole records only: records are
+// gathered in a bounded buffer and written out; if a write comes short, the
+// file is cut back to the last whole record (or removed if that fails too)
+// and failure() is set. Open the file Unbuffered, so that what a write
+// reports is what reached the file. Any QFile will do, which lets tests hand
+// in one that fails.
 class RecordWriter {
 public:
     explicit RecordWriter(QFile *file);
+    // Writes out what is still buffered if the file is still open.
     ~RecordWriter();
 
     bool writePlaceRecord(const PlaceRecord &record);
@@ -116,6 +131,8 @@ public:
 
 private:
     bool flushBuffer();
+
+    void cutBack();
 
     QFile *m_file;
     QByteArray m_buffer;

@@ -1,0 +1,116 @@
+#pragma once
+
+// Small helpers shared by the core tests.
+
+#include "placerecord.h"
+#include "recordfile.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+namespace testing {
+
+// A record from "a|b|~|..." : seven fields split at '|', "~" = no value.
+inline places::PlaceRecord rec(const QString &notation)
+{
+    const QStringList parts = notation.split(u'|');
+    Q_ASSERT(parts.size() == places::PlaceRecord::fieldCount);
+    places::PlaceRecord r;
+    for (int i = 0; i < places::PlaceRecord::fieldCount; ++i) {
+        if (parts[i] == u"~")
+            r.field(i).clear();
+        else
+            r.field(i).setText(parts[i]);
+    }
+    return r;
+}
+
+// The inverse of rec(), with line ends made visible.
+inline QString show(const places::PlaceRecord &r)
+{
+    QStringList parts;
+    for (int i = 0; i < places::PlaceRecord::fieldCount; ++i) {
+        const places::Field &f = r.field(i);
+        QString t = f.hasValue() ? f.text() : QStringLiteral("~");
+        t.replace(u'\r', QStringLiteral("<CR>")).replace(u'\n', QStringLiteral("<LF>"));
+        parts << t;
+    }
+    return parts.join(u'|');
+}
+
+struct ReadOutcome {
+    QList<places::PlaceRecord> records;
+    places::FileFailure failure;
+};
+
+// Reads bytes the way the search reads the place list.
+inline ReadOutcome readAll(const QByteArray &bytes)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    places::RecordReader reader(&buffer, QStringLiteral("fixture"));
+    ReadOutcome out;
+    places::PlaceRecord r;
+    while (!reader.atEnd()) {
+        if (!reader.readPlaceRecord(r))
+            break;
+        out.records << r;
+    }
+    out.failure = reader.failure();
+    return out;
+}
+
+inline QStringList shown(const QList<places::PlaceRecord> &records)
+{
+    QStringList out;
+    for (const auto &r : records)
+        out << show(r);
+    return out;
+}
+
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+inline bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// A file whose writes fail once `budget` bytes have been written; the write
+// that crosses the budget writes its share and reports the short count. With
+// failResize the cut back fails too.
+class FailingFile : public QFile {
+public:
+    using QFile::QFile;
+    qint64 budget = 0;
+    bool failResize = false;
+
+    bool resize(qint64 size) override
+    {
+        return failResize ? false : QFile::resize(size);
+    }
+
+protected:
+    qint64 writeData(const char *data, qint64 len) override
+    {
+        if (budget <= 0) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        const qint64 n = QFile::writeData(data, qMin(len, budget));
+        if (n > 0)
+            budget -= n;
+        return n;
+    }
+};
+
+} // namespace testing

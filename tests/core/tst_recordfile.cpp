@@ -1,0 +1,509 @@
+#include "recordfile.h"
+
+#include "codepage.h"
+#include "recordhelpers.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace places;
+using namespace testing;
+using Kind = FileFailure::Kind;
+
+Q_DECLARE_METATYPE(places::FileFailure::Kind)
+
+class TestRecordFile : public QObject {
+    Q_OBJECT
+private slots:
+    void readForm_data();
+    void readForm();
+    void lineEndAcrossBlocks();
+    void endTestRightAfterLastRecord();
+
+    void writtenForm_data();
+    void writtenForm();
+    void writtenFile();
+    void emptyResultFileHasZeroBytes();
+
+    void roundTripOfReadItems();
+    void roundTripOfGeneratedRecords();
+
+    void shortWriteKeepsWholeRecords_data();
+    void shortWriteKeepsWholeRecords();
+    void failedCutBackRemovesFile();
+
+    void readResultRecord_data();
+    void readResultRecord();
+    void readResultRecordFailures();
+    void readAllResultRecords();
+    void deleteResultFile();
+};
+
+// ---- read form
+
+void TestRecordFile::readForm_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("records");
+    QTest::addColumn<Kind>("failure");
+    QTest::addColumn<qint64>("line");
+
+    const auto ok = Kind::None;
+    QTest::newRow("one record with CR LF")
+        << QByteArray("\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\"\r\n")
+        << QStringList{"a|b|c|d|e|f|g"} << ok << qint64(0);
+    QTest::newRow("record over two lines")
+        << QByteArray("\"a\",\"b\",\"c\"\r\n\"d\",\"e\",\"f\",\"g\"\r\n")
+        << QStringList{"a|b|c|d|e|f|g"} << ok << qint64(0);
+    QTest::newRow("several records on one line")
+        << QByteArray("a,b,c,d,e,f,g,h,i,j,k,l,m,n\r\n")
+        << QStringList{"a|b|c|d|e|f|g", "h|i|j|k|l|m|n"} << ok << qint64(0);
+    QTest::newRow("blanks before items skipped")
+        << QByteArray("  a,   \"b\" ,c,d,e,f,   g\r\n")
+        << QStringList{"a|b|c|d|e|f|g"} << ok << qint64(0);
+    QTest::newRow("quoted commas and blanks belong to the text")
+        << QByteArray("\" a, b \",\"  \",c,d,e,f,g\r\n")
+        << QStringList{" a, b |  |c|d|e|f|g"} << ok << qint64(0);
+    QTest::newRow("empty item is no value")
+        << QByteArray(",b,,d,e,f,\r\n")
+        << QStringList{"~|b|~|d|e|f|~"} << ok << qint64(0);
+    QTest::newRow("blanks alone are no value")
+        << QByteArray("a,   ,c,d,e,f,g\r\n")
+        << QStringList{"a|~|c|d|e|f|g"} << ok << qint64(0);
+    QTest::newRow("two quotes are the empty text")
+        << QByteArray("\"\",b,c,d,e,f,\"\"\r\n")
+        << QStringList{"|b|c|d|e|f|"} << ok << qint64(0);
+    QTest::newRow("empty line inside a record is one no-value item")
+        << QByteArray("a,b,c\r\n\r\nd,e,f\r\n")
+        << QStringList{"a|b|c|~|d|e|f"} << ok << qint64(0);
+    QTest::newRow("empty line before a record is its first item")
+        << QByteArray("a,b,c,d,e,f,g\r\n\r\nh,i,j,k,l,m\r\n")
+        << QStringList{"a|b|c|d|e|f|g", "~|h|i|j|k|l|m"} << ok << qint64(0);
+    QTest::newRow("zero bytes") << QByteArray() << QStringList{} << ok << qint64(0);
+    QTest::newRow("only line ends and blanks") << QByteArray("\r\n  \n\r") << QStringList{} << ok << qint64(0);
+    QTest::newRow("lone CR ends items")
+        << QByteArray("a\rb\rc\rd\re\rf\rg\r")
+        << QStringList{"a|b|c|d|e|f|g"} << ok << qint64(0);
+    QTest::newRow("lone LF ends items")
+        << QByteArray("a\nb\nc\nd\ne\nf\ng\n")
+        << QStringList{"a|b|c|d|e|f|g"} << ok << qint64(0);
+    QTest::newRow("LF CR is two line ends")
+        << QByteArray("a,b,c\n\rd,e,f\r\n")
+        << QStringList{"a|b|c|~|d|e|f"} << ok << qint64(0);
+    QTest::newRow("trailing empty line is no half record")
+        << QByteArray("a,b,c,d,e,f,g\r\n\r\n")
+        << QStringList{"a|b|c|d|e|f|g"} << ok << qint64(0);
+    QTest::newRow("no line end at the end of the file")
+        << QByteArray("a,b,c,d,e,f,g")
+        << QStringList{"a|b|c|d|e|f|g"} << ok << qint64(0);
+    QTest::newRow("comma before the end opens an empty last item")
+        << QByteArray("a,b,c,d,e,f,")
+        << QStringList{"a|b|c|d|e|f|~"} << ok << qint64(0);
+    QTest::newRow("unquoted item keeps trailing blanks and inner quotes")
+        << QByteArray("ab  ,c\"d\",e,f,g,h,i\r\n")
+        << QStringList{"ab  |c\"d\"|e|f|g|h|i"} << ok << qint64(0);
+    QTest::newRow("characters after a closing quote are dropped")
+        << QByteArray("\"ab\"cd,\"x\" \"y\",c,d,e,f,g\r\n")
+        << QStringList{"ab|x|c|d|e|f|g"} << ok << qint64(0);
+    QTest::newRow("line ends inside quotes are text")
+        << QByteArray("\"a\r\nb\",\"c\rd\ne\",c,d,e,f,g\r\n")
+        << QStringList{"a<CR><LF>b|c<CR>d<LF>e|c|d|e|f|g"} << ok << qint64(0);
+    QTest::newRow("high bytes by the code page")
+        << QByteArray("\"\xC4\xF6\xDF\",\"\xBA\xFE\xE3\",\"\xF5\xFB\",d,e,f,\"\x81\"\r\n")
+        << QStringList{QStringLiteral("Äöß|şţă|őű|d|e|f|") + QChar(0x81)} << ok << qint64(0);
+
+    QTest::newRow("ends inside a record")
+        << QByteArray("a,b,c,d,e,f,g\r\nh,i\r\n")
+        << QStringList{"a|b|c|d|e|f|g"} << Kind::PlaceListTruncated << qint64(2);
+    QTest::newRow("ends inside a record over lines")
+        << QByteArray("a,b,c,d,e,f,g\r\n\"h\"\r\ni\r\nj\r\n")
+        << QStringList{"a|b|c|d|e|f|g"} << Kind::PlaceListTruncated << qint64(2);
+    QTest::newRow("six items and a line end")
+        << QByteArray("a,b,c,d,e,f\r\n")
+        << QStringList{} << Kind::PlaceListTruncated << qint64(1);
+    QTest::newRow("unclosed quote")
+        << QByteArray("a,b,c,d,e,f,g\r\nh,\"i,j\r\nk\r\n")
+        << QStringList{"a|b|c|d|e|f|g"} << Kind::UnclosedQuote << qint64(2);
+    QTest::newRow("unclosed quote after line ends inside quotes")
+        << QByteArray("\"x\r\ny\",\"1\r2\n3\",c,d,e,f,g\r\n\r\n\"z")
+        << QStringList{"x<CR><LF>y|1<CR>2<LF>3|c|d|e|f|g"} << Kind::UnclosedQuote << qint64(6);
+}
+
+void TestRecordFile::readForm()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, records);
+    QFETCH(Kind, failure);
+    QFETCH(qint64, line);
+
+    const ReadOutcome out = readAll(bytes);
+    QCOMPARE(shown(out.records), records);
+    QCOMPARE(out.failure.kind, failure);
+    QCOMPARE(out.failure.line, line);
+    if (failure != Kind::None)
+        QCOMPARE(out.failure.fileName, QStringLiteral("fixture"));
+}
+
+// The reader takes the file in blocks; a CR LF split between two blocks is
+// still one line end, and a quoted item may span blocks.
+void TestRecordFile::lineEndAcrossBlocks()
+{
+    const qsizetype block = 64 * 1024;
+    for (qsizetype pad = block - 4; pad <= block + 2; ++pad) {
+        QByteArray bytes(pad, 'x');
+        bytes += ",b,c,d,e,f,g\r\n\"h\r\n";
+        const qsizetype quoted = block * 2 - bytes.size() + 1;
+        bytes += QByteArray(qMax<qsizetype>(quoted, 1), 'q');
+        bytes += "\",i,j,k,l,m,n\r\n";
+        const ReadOutcome out = readAll(bytes);
+        QVERIFY2(!out.failure, qPrintable(QString::number(pad)));
+        QCOMPARE(out.records.size(), 2);
+        QCOMPARE(out.records[0].placeGerman.text().size(), pad);
+        QCOMPARE(out.records[0].extra2.text(), QStringLiteral("g"));
+        QVERIFY(out.records[1].placeGerman.text().startsWith(QStringLiteral("h\r\nq")));
+        QCOMPARE(out.records[1].extra2.text(), QStringLiteral("n"));
+    }
+    // CR as the very last byte of a block and LF as the first of the next.
+    QByteArray bytes(block - 1 - 12, 'x');
+    bytes += ",b,c,d,e,f,g\r\nh,i,j,k,l,m,n\r\n";
+    QCOMPARE(bytes.indexOf('\r'), block - 1);
+    const ReadOutcome out = readAll(bytes);
+    QVERIFY(!out.failure);
+    QCOMPARE(shown(out.records).last(), QStringLiteral("h|i|j|k|l|m|n"));
+}
+
+void TestRecordFile::endTestRightAfterLastRecord()
+{
+    QByteArray bytes("\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\"\r\n");
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    RecordReader reader(&buffer);
+    QVERIFY(!reader.atEnd());
+    PlaceRecord r;
+    QVERIFY(reader.readPlaceRecord(r));
+    QVERIFY(reader.atEnd());
+    QVERIFY(!reader.failure());
+    // Reading on regardless is a truncated record, not an empty one.
+    QVERIFY(!reader.readPlaceRecord(r));
+    QCOMPARE(reader.failure().kind, Kind::PlaceListTruncated);
+}
+
+// ---- written form
+
+void TestRecordFile::writtenForm_data()
+{
+    QTest::addColumn<PlaceRecord>("record");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("seven one-letter fields, 29 bytes")
+        << rec("a|b|c|d|e|f|g") << QByteArray("\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\"\r\n");
+    QTest::newRow("no-value extras end in two commas")
+        << rec("a|b|c|d|e|~|~") << QByteArray("\"a\",\"b\",\"c\",\"d\",\"e\",,\r\n");
+    QTest::newRow("no-value first field begins the line with a comma")
+        << rec("~|b|c|d|e|f|g") << QByteArray(",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\"\r\n");
+    QTest::newRow("all no value") << rec("~|~|~|~|~|~|~") << QByteArray(",,,,,,\r\n");
+    QTest::newRow("empty text is two quotes")
+        << rec("|b|c|d|e||") << QByteArray("\"\",\"b\",\"c\",\"d\",\"e\",\"\",\"\"\r\n");
+    QTest::newRow("commas and blanks unchanged")
+        << rec(" a, b |b|c|d|e|f|g") << QByteArray("\" a, b \",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\"\r\n");
+    QTest::newRow("letters in the code page")
+        << rec(QStringLiteral("Öhrenbach|Groß|Ţară|Ő|e|f|g"))
+        << QByteArray("\"\xD6hrenbach\",\"Gro\xDF\",\"\xDE" "ar\xE3\",\"\xD5\",\"e\",\"f\",\"g\"\r\n");
+    QTest::newRow("text with a double quote is written unquoted")
+        << rec("c\"d|b|c|d|e|f|g") << QByteArray("c\"d,\"b\",\"c\",\"d\",\"e\",\"f\",\"g\"\r\n");
+}
+
+void TestRecordFile::writtenForm()
+{
+    QFETCH(PlaceRecord, record);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(RecordWriter::encodeRecord(record), bytes);
+    // And it reads back as the same record.
+    const ReadOutcome out = readAll(bytes);
+    QVERIFY(!out.failure);
+    QCOMPARE(shown(out.records), QStringList{show(record)});
+}
+
+void TestRecordFile::writtenFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(resultFileName);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        RecordWriter writer(&file);
+        QVERIFY(writer.writePlaceRecord(rec("a|b|c|d|e|f|g")));
+        QVERIFY(writer.writePlaceRecord(rec("h|i|j|k|l|~|~")));
+        QVERIFY(writer.finish());
+        file.close();
+    }
+    QCOMPARE(fileBytes(path), QByteArray("\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\"\r\n"
+                                         "\"h\",\"i\",\"j\",\"k\",\"l\",,\r\n"));
+}
+
+void TestRecordFile::emptyResultFileHasZeroBytes()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(resultFileName);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    RecordWriter writer(&file);
+    QVERIFY(writer.finish());
+    file.close();
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(QFileInfo(path).size(), 0);
+    PlaceRecord r;
+    QCOMPARE(places::readResultRecord(QDir(dir.path()), 0, r).kind, Kind::ResultTooShort);
+}
+
+// ---- round trips
+
+namespace {
+
+// Bytes biased to what the read form cares about.
+QByteArray generatedBytes(QRandomGenerator &rng)
+{
+    static const char pool[] = {',', ',', ',', '"', '"', ' ', ' ', '\r', '\n', '\r', '\n',
+                                'a', 'b', 'Z', '7', char(0xC4), char(0xE4), char(0xDF),
+                                char(0x81), char(0x98), char(0xFF), char(0x00), '\t'};
+    const int length = int(rng.bounded(200));
+    QByteArray out;
+    for (int i = 0; i < length; ++i) {
+        out += rng.bounded(8) == 0 ? char(rng.bounded(256))
+                                   : pool[rng.bounded(int(sizeof pool))];
+    }
+    return out;
+}
+
+QString escaped(const QByteArray &bytes)
+{
+    QString s;
+    for (char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        s += (u >= 32 && u < 127) ? QString(QChar(u)) : QStringLiteral("\\x%1").arg(u, 2, 16, QChar(u'0'));
+    }
+    return s;
+}
+
+} // namespace
+
+// Whatever the reader takes from a place list, the writer puts it into the
+// scratch file in a form that reads back as the same fields.
+void TestRecordFile::roundTripOfReadItems()
+{
+    QRandomGenerator rng(20260101);
+    int recordsSeen = 0;
+    for (int i = 0; i < 6000; ++i) {
+        const QByteArray input = generatedBytes(rng);
+        const ReadOutcome first = readAll(input);
+        QByteArray written;
+        for (const PlaceRecord &r : first.records)
+            written += RecordWriter::encodeRecord(r);
+        const ReadOutcome second = readAll(written);
+        recordsSeen += int(first.records.size());
+        if (second.failure || second.records != first.records) {
+            qWarning().noquote() << "input:" << escaped(input) << "\nwritten:" << escaped(written);
+            QCOMPARE(shown(second.records), shown(first.records));
+            QVERIFY(!second.failure);
+        }
+        // Written once more, the bytes no longer change.
+        QByteArray again;
+        for (const PlaceRecord &r : second.records)
+            again += RecordWriter::encodeRecord(r);
+        QCOMPARE(again, written);
+    }
+    QVERIFY(recordsSeen > 3000); // the generator does reach records
+}
+
+void TestRecordFile::roundTripOfGeneratedRecords()
+{
+    // Every character of the code page but the double quote.
+    QString chars;
+    for (int b = 0; b < 256; ++b) {
+        if (b != '"')
+            chars += cp1250::toUnicode(static_cast<unsigned char>(b));
+    }
+    const QString favoured = QStringLiteral(",,  \r\n\r\nAäÄßşţ");
+
+    QRandomGenerator rng(7);
+    for (int i = 0; i < 3000; ++i) {
+        PlaceRecord r;
+        for (int f = 0; f < PlaceRecord::fieldCount; ++f) {
+            const int kind = int(rng.bounded(6));
+            if (kind == 0) {
+                r.field(f).clear();
+                continue;
+            }
+            QString text;
+            const int length = kind == 1 ? 0 : int(rng.bounded(12));
+            for (int k = 0; k < length; ++k) {
+                text += rng.bounded(2) ? favoured[rng.bounded(int(favoured.size()))]
+                                       : chars[rng.bounded(int(chars.size()))];
+            }
+            r.field(f).setText(text);
+        }
+        const QByteArray bytes = RecordWriter::encodeRecord(r);
+        const ReadOutcome out = readAll(bytes + bytes);
+        QVERIFY2(!out.failure, qPrintable(escaped(bytes)));
+        QCOMPARE(out.records.size(), 2);
+        QCOMPARE(show(out.records[0]), show(r));
+        QVERIFY(out.records[0] == r && out.records[1] == r);
+    }
+}
+
+// ---- write failures
+
+void TestRecordFile::shortWriteKeepsWholeRecords_data()
+{
+    QTest::addColumn<qint64>("budget");
+    QTest::newRow("first write fails") << qint64(0);
+    QTest::newRow("first write comes short") << qint64(10);
+    QTest::newRow("second block comes short") << qint64(64 * 1024 + 100);
+    QTest::newRow("fourth block comes short") << qint64(3 * 64 * 1024 + 5000);
+}
+
+void TestRecordFile::shortWriteKeepsWholeRecords()
+{
+    QFETCH(qint64, budget);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(resultFileName);
+    const PlaceRecord record = rec(QStringLiteral("Öhrenbach|Valea Ursului|Medvepatak|Großmühl|Ţara|x|~"));
+    const qint64 recordSize = RecordWriter::encodeRecord(record).size();
+
+    FailingFile file(path);
+    file.budget = budget;
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    RecordWriter writer(&file);
+    bool ok = true;
+    int written = 0;
+    for (; written < 20000 && ok; ++written)
+        ok = writer.writePlaceRecord(record);
+    if (ok)
+        ok = writer.finish();
+    QVERIFY(!ok);
+    QCOMPARE(writer.failure().kind, Kind::ResultWriteFailed);
+    QCOMPARE(writer.failure().fileName, path);
+    QVERIFY(!writer.writePlaceRecord(record)); // stays failed
+    file.close();
+
+    const QByteArray bytes = fileBytes(path);
+    QVERIFY(bytes.size() <= budget);
+    QCOMPARE(bytes.size() % recordSize, 0);
+    const ReadOutcome out = readAll(bytes);
+    QVERIFY(!out.failure);
+    QCOMPARE(out.records.size(), bytes.size() / recordSize);
+    for (const PlaceRecord &r : out.records)
+        QVERIFY(r == record);
+}
+
+void TestRecordFile::failedCutBackRemovesFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(resultFileName);
+    FailingFile file(path);
+    file.budget = 100;
+    file.failResize = true;
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    RecordWriter writer(&file);
+    QVERIFY(writer.writePlaceRecord(rec("a|b|c|d|e|f|g")));
+    QVERIFY(writer.writePlaceRecord(rec("a|b|c|d|e|f|g")));
+    QVERIFY(writer.writePlaceRecord(rec("a|b|c|d|e|f|g")));
+    QVERIFY(writer.writePlaceRecord(rec("a|b|c|d|e|f|g")));
+    QVERIFY(!writer.finish());
+    QCOMPARE(writer.failure().kind, Kind::ResultWriteFailed);
+    file.close();
+    QVERIFY(!QFile::exists(path));
+}
+
+// ---- reading the scratch file back
+
+void TestRecordFile::readResultRecord_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("first") << 0 << "a|b|c|d|e|f|g";
+    QTest::newRow("middle") << 1 << "h|i|j|k|l|~|~";
+    QTest::newRow("last") << 2 << " x, y |||d|e|f|g";
+    QTest::newRow("none read") << -1 << "0|0|0|0|0|0|0";
+}
+
+void TestRecordFile::readResultRecord()
+{
+    QFETCH(int, index);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(writeBytes(dir.filePath(resultFileName),
+                       RecordWriter::encodeRecord(rec("a|b|c|d|e|f|g"))
+                           + RecordWriter::encodeRecord(rec("h|i|j|k|l|~|~"))
+                           + RecordWriter::encodeRecord(rec(" x, y |||d|e|f|g"))));
+    PlaceRecord r = rec("0|0|0|0|0|0|0");
+    const FileFailure f = places::readResultRecord(QDir(dir.path()), index, r);
+    QVERIFY(!f);
+    QCOMPARE(show(r), expected);
+}
+
+void TestRecordFile::readResultRecordFailures()
+{
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    const QString path = dir.filePath(resultFileName);
+    PlaceRecord r;
+
+    FileFailure f = places::readResultRecord(d, 0, r);
+    QCOMPARE(f.kind, Kind::ResultMissing);
+    QCOMPARE(f.fileName, path);
+    QCOMPARE(places::readResultRecord(d, -1, r).kind, Kind::ResultMissing);
+
+    QVERIFY(writeBytes(path, RecordWriter::encodeRecord(rec("a|b|c|d|e|f|g")) + "\"h\",\"i\"\r\n"));
+    QVERIFY(!places::readResultRecord(d, 0, r));
+    f = places::readResultRecord(d, 1, r);
+    QCOMPARE(f.kind, Kind::ResultTooShort);
+    QCOMPARE(f.line, 2);
+    QCOMPARE(places::readResultRecord(d, 5, r).kind, Kind::ResultTooShort);
+
+    QVERIFY(QFile::remove(path));
+    QVERIFY(d.mkdir(resultFileName));
+    QCOMPARE(places::readResultRecord(d, 0, r).kind, Kind::ResultUnreadable);
+}
+
+void TestRecordFile::readAllResultRecords()
+{
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    QVERIFY(writeBytes(dir.filePath(resultFileName),
+                       RecordWriter::encodeRecord(rec("a|b|c|d|e|f|g"))
+                           + RecordWriter::encodeRecord(rec("a|b|c|d|e|f|g"))
+                           + RecordWriter::encodeRecord(rec("h|i|j|k|l|~|~"))));
+    QStringList seen;
+    PlaceRecord r;
+    QVERIFY(!places::readAllResultRecords(d, r, [&](PlaceRecord &x) { seen << show(x); }));
+    QCOMPARE(seen, (QStringList{"a|b|c|d|e|f|g", "a|b|c|d|e|f|g", "h|i|j|k|l|~|~"}));
+
+    QVERIFY(writeBytes(dir.filePath(resultFileName), QByteArray()));
+    seen.clear();
+    QVERIFY(!places::readAllResultRecords(d, r, [&](PlaceRecord &x) { seen << show(x); }));
+    QVERIFY(seen.isEmpty());
+
+    QVERIFY(QFile::remove(dir.filePath(resultFileName)));
+    QCOMPARE(places::readAllResultRecords(d, r, [&](PlaceRecord &) {}).kind, Kind::ResultMissing);
+}
+
+void TestRecordFile::deleteResultFile()
+{
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    const QString path = dir.filePath(resultFileName);
+    places::deleteResultFile(d); // nothing there: nothing happens
+    QVERIFY(writeBytes(path, "x"));
+    places::deleteResultFile(d);
+    QVERIFY(!QFile::exists(path));
+    // A directory under the name cannot be deleted as a file: ignored.
+    QVERIFY(d.mkdir(resultFileName));
+    places::deleteResultFile(d);
+    QVERIFY(QFileInfo(path).isDir());
+}
+
+QTEST_APPLESS_MAIN(TestRecordFile)
+#include "tst_recordfile.moc"
