@@ -275,11 +275,7 @@ RecordWriter::RecordWriter(QFile *file) : m_file(file)
     m_buffer.reserve(writeBufferLimit + 1024);
 }
 
-RecordWriter::~RecordWriter()
-{
-    if (!m_failure && !m_buffer.isEmpty() && m_file->isOpen())
-        flushBuffer();
-}
+RecordWriter::~RecordWriter() = default;
 
 QByteArray RecordWriter::encodeRecord(const PlaceRecord &record)
 {

@@ -117,7 +117,7 @@ private:
 class RecordWriter {
 public:
     explicit RecordWriter(QFile *file);
-    // Writes out what is still buffered if the file is still open.
+    // Drops what finish() has not written out.
     ~RecordWriter();
 
     bool writePlaceRecord(const PlaceRecord &record);

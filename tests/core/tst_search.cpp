@@ -1,0 +1,331 @@
+#include "search.h"
+
+#include "codepage.h"
+#include "recordhelpers.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace places;
+using namespace testing;
+using Kind = FileFailure::Kind;
+
+Q_DECLARE_METATYPE(places::SearchMode)
+Q_DECLARE_METATYPE(places::FileFailure::Kind)
+
+namespace {
+
+// Five places in the forms a place list may hold them: quoted, unquoted,
+// blanks at the ends, capitals, no-value extras.
+const QString fixtureList = QStringLiteral(
+    "\"Großau\",\"Cristian\",\"Kereszténysziget\",\"Hermannstadt\",\"Sibiu\",\"\",\"\"\r\n"
+    "\"Au\",\"Aurel\",\"Aur\",\"Au\",\"Au\",,\r\n"
+    "\"  Mühlbach \",\"Sebeş\",\"Szászsebes\",\"Weißenburg\",\"Alba\",x,y\r\n"
+    "Kleinau,  Auleni,Kisau,Hermannstadt,Sibiu,\"1\",\"2\"\r\n"
+    "\"HAUSDORF\",\"Casa au\",\"Hazau\",\"D\",\"d\",\"\",\"\"\r\n");
+
+bool writeList(const QTemporaryDir &dir, const QString &text)
+{
+    return writeBytes(dir.filePath(placeListName), cp1250::encode(text));
+}
+
+// What the scratch file must hold: the records at these places of the list,
+// each written exactly as it was read.
+QByteArray expectedScratch(const QString &listText, const QList<int> &hits)
+{
+    const ReadOutcome list = readAll(cp1250::encode(listText));
+    QByteArray out;
+    for (int i : hits)
+        out += RecordWriter::encodeRecord(list.records.at(i));
+    return out;
+}
+
+} // namespace
+
+class TestSearch : public QObject {
+    Q_OBJECT
+private slots:
+    void makeSearchTerm_data();
+    void makeSearchTerm();
+    void comparisons_data();
+    void comparisons();
+
+    void search_data();
+    void search();
+    void scratchFileBytes();
+    void emptyList();
+    void lastRecordStaysCurrent();
+
+    void failures_data();
+    void failures();
+};
+
+void TestSearch::makeSearchTerm_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("term");
+    QTest::newRow("capitals and blanks at the ends") << QStringLiteral("  AU  ") << QStringLiteral("au");
+    QTest::newRow("blanks inside stay") << QStringLiteral(" Groß Au ") << QStringLiteral("groß au");
+    QTest::newRow("three blanks give the empty term") << QStringLiteral("   ") << QString();
+    QTest::newRow("tab is no blank") << QStringLiteral("\tAu") << QStringLiteral("\tau");
+    QTest::newRow("umlauts lowered, ß stays") << QStringLiteral("ÄÖÜß") << QStringLiteral("äöüß");
+    QTest::newRow("comma-below s and t become cedilla")
+        << QStringLiteral("Sebeș Țară") << QStringLiteral("sebeş ţară");
+    QTest::newRow("capital comma-below too") << QStringLiteral("ȘȚ") << QStringLiteral("şţ");
+}
+
+void TestSearch::makeSearchTerm()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, term);
+    QCOMPARE(places::makeSearchTerm(input), term);
+}
+
+void TestSearch::comparisons_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<bool>("begins");
+    QTest::addColumn<bool>("further");
+    QTest::newRow("equal to the term") << QStringLiteral("aur") << QStringLiteral("aur") << true << false;
+    QTest::newRow("begins and has it again") << QStringLiteral("auau") << QStringLiteral("au") << true << false;
+    QTest::newRow("further on") << QStringLiteral("bau") << QStringLiteral("au") << false << true;
+    QTest::newRow("term longer than name") << QStringLiteral("au") << QStringLiteral("aue") << false << false;
+    QTest::newRow("empty term") << QStringLiteral("au") << QString() << true << false;
+    QTest::newRow("empty name") << QString() << QStringLiteral("au") << false << false;
+    QTest::newRow("blank inside the term") << QStringLiteral("groß au") << QStringLiteral("ß a") << false << true;
+    QTest::newRow("case counts") << QStringLiteral("Au") << QStringLiteral("au") << false << false;
+}
+
+void TestSearch::comparisons()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, term);
+    QFETCH(bool, begins);
+    QFETCH(bool, further);
+    QCOMPARE(beginsWith(name, term), begins);
+    QCOMPARE(containsFurtherOn(name, term), further);
+}
+
+void TestSearch::search_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<SearchMode>("mode");
+    QTest::addColumn<QList<int>>("hits"); // places in the list, in the order found
+
+    const auto starts = SearchMode::StartsWith;
+    const auto contains = SearchMode::Contains;
+    QTest::newRow("begins: one place by all three names, then by one")
+        << QStringLiteral("au") << starts << QList<int>{1, 1, 1, 3};
+    QTest::newRow("contains: by one, two and three names")
+        << QStringLiteral("au") << contains << QList<int>{0, 3, 3, 4, 4, 4};
+    QTest::newRow("input in capitals with blanks") << QStringLiteral("  AU ") << starts << QList<int>{1, 1, 1, 3};
+    QTest::newRow("name with blanks at its ends") << QStringLiteral("mühl") << starts << QList<int>{2};
+    QTest::newRow("name in capitals") << QStringLiteral("hausd") << starts << QList<int>{4};
+    QTest::newRow("blank inside a name") << QStringLiteral("a au") << contains << QList<int>{4};
+    QTest::newRow("comma-below finds the cedilla") << QStringLiteral("Sebeș") << starts << QList<int>{2};
+    QTest::newRow("name equal to the term, begins") << QStringLiteral("aur") << starts << QList<int>{1, 1};
+    QTest::newRow("name equal to the term, never contains") << QStringLiteral("aur") << contains << QList<int>{};
+    QTest::newRow("term longer than every name") << QStringLiteral("aurelius") << starts << QList<int>{};
+    QTest::newRow("three blanks, begins: every place three times")
+        << QStringLiteral("   ") << starts << QList<int>{0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4};
+    QTest::newRow("three blanks, contains: nothing") << QStringLiteral("   ") << contains << QList<int>{};
+    QTest::newRow("nothing found") << QStringLiteral("xyz") << starts << QList<int>{};
+}
+
+void TestSearch::search()
+{
+    QFETCH(QString, input);
+    QFETCH(SearchMode, mode);
+    QFETCH(QList<int>, hits);
+
+    QTemporaryDir dir;
+    QVERIFY(writeList(dir, fixtureList));
+    const QDir d(dir.path());
+    PlaceRecord current;
+    const SearchResult result = searchPlaces(places::makeSearchTerm(input), mode, current, d);
+    QVERIFY2(!result.failure, qPrintable(result.failure.systemMessage));
+    QCOMPARE(result.recordsRead, 5);
+    QCOMPARE(result.hitCount, hits.size());
+    const QByteArray scratch = fileBytes(d.filePath(resultFileName));
+    QCOMPARE(scratch, expectedScratch(fixtureList, hits));
+
+    // Searched again, the scratch file comes out the same, byte for byte.
+    QVERIFY(!searchPlaces(places::makeSearchTerm(input), mode, current, d).failure);
+    QCOMPARE(fileBytes(d.filePath(resultFileName)), scratch);
+}
+
+// The record goes to the scratch file exactly as read: not trimmed, not
+// lowered, an unquoted item now quoted, no value still no value.
+void TestSearch::scratchFileBytes()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeList(dir, fixtureList));
+    PlaceRecord current;
+    const SearchResult result = searchPlaces(u"kle", SearchMode::StartsWith, current, QDir(dir.path()));
+    QCOMPARE(result.hitCount, 1);
+    QCOMPARE(fileBytes(dir.filePath(resultFileName)),
+             QByteArray("\"Kleinau\",\"Auleni\",\"Kisau\",\"Hermannstadt\",\"Sibiu\",\"1\",\"2\"\r\n"));
+
+    QCOMPARE(searchPlaces(u"m\u00FChl", SearchMode::StartsWith, current, QDir(dir.path())).hitCount, 1);
+    QCOMPARE(fileBytes(dir.filePath(resultFileName)),
+             QByteArray("\"  M\xFChlbach \",\"Sebe\xBA\",\"Sz\xE1sz" "sebes\",\"Wei\xDF" "enburg\",\"Alba\",\"x\",\"y\"\r\n"));
+
+    QCOMPARE(searchPlaces(u"aur", SearchMode::StartsWith, current, QDir(dir.path())).hitCount, 2);
+    QCOMPARE(fileBytes(dir.filePath(resultFileName)),
+             QByteArray("\"Au\",\"Aurel\",\"Aur\",\"Au\",\"Au\",,\r\n\"Au\",\"Aurel\",\"Aur\",\"Au\",\"Au\",,\r\n"));
+}
+
+void TestSearch::emptyList()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeList(dir, QString()));
+    PlaceRecord current;
+    const SearchResult result = searchPlaces(u"", SearchMode::StartsWith, current, QDir(dir.path()));
+    QVERIFY(!result.failure);
+    QCOMPARE(result.recordsRead, 0);
+    QCOMPARE(result.hitCount, 0);
+    QVERIFY(QFile::exists(dir.filePath(resultFileName)));
+    QCOMPARE(QFileInfo(dir.filePath(resultFileName)).size(), 0);
+}
+
+void TestSearch::lastRecordStaysCurrent()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeList(dir, fixtureList));
+    PlaceRecord current;
+    QVERIFY(!searchPlaces(u"xyz", SearchMode::Contains, current, QDir(dir.path())).failure);
+    QCOMPARE(show(current), QStringLiteral("HAUSDORF|Casa au|Hazau|D|d||"));
+}
+
+// ---- failures
+
+namespace {
+
+enum class Fault { ListMissing, ListIsDirectory, Truncated, UnclosedQuote, ScratchIsDirectory,
+                   WriteFailsAfter, DiskFull };
+
+// A list big enough that its hits pass through several write blocks.
+QString bigList()
+{
+    QString out;
+    for (int i = 0; i < 4000; ++i)
+        out += QStringLiteral("\"Au%1\",\"Aurel\",\"Aur\",\"Au\",\"Au\",\"\",\"\"\r\n").arg(i);
+    return out;
+}
+
+} // namespace
+
+void TestSearch::failures_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<qint64>("line");
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("place list missing") << Fault::ListMissing << Kind::PlaceListMissing << qint64(0)
+                                        << placeListName;
+    QTest::newRow("place list is a directory") << Fault::ListIsDirectory << Kind::PlaceListUnreadable
+                                               << qint64(0) << placeListName;
+    QTest::newRow("place list ends inside a record") << Fault::Truncated << Kind::PlaceListTruncated
+                                                     << qint64(6) << placeListName;
+    QTest::newRow("unclosed quote") << Fault::UnclosedQuote << Kind::UnclosedQuote << qint64(6)
+                                    << placeListName;
+    QTest::newRow("directory under the scratch file's name")
+        << Fault::ScratchIsDirectory << Kind::ResultNotCreatable << qint64(0) << resultFileName;
+    QTest::newRow("write fails after some bytes") << Fault::WriteFailsAfter << Kind::ResultWriteFailed
+                                                  << qint64(0) << resultFileName;
+    QTest::newRow("full disk") << Fault::DiskFull << Kind::ResultWriteFailed << qint64(0) << resultFileName;
+}
+
+void TestSearch::failures()
+{
+    QFETCH(Fault, fault);
+    QFETCH(Kind, kind);
+    QFETCH(qint64, line);
+    QFETCH(QString, file);
+
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    const QString listPath = d.filePath(placeListName);
+    const QString scratchPath = d.filePath(resultFileName);
+    FailingFile failing;
+    failing.budget = 100 * 1000;
+    bool useFailing = false;
+
+    switch (fault) {
+    case Fault::ListMissing:
+        break;
+    case Fault::ListIsDirectory:
+        QVERIFY(d.mkdir(placeListName));
+        break;
+    case Fault::Truncated:
+        QVERIFY(writeList(dir, fixtureList + QStringLiteral("\"Neudorf\",\"Satu Nou\"\r\n")));
+        break;
+    case Fault::UnclosedQuote:
+        QVERIFY(writeList(dir, fixtureList + QStringLiteral("\"Neudorf\",\"Satu Nou,\r\nx,y\r\n")));
+        break;
+    case Fault::ScratchIsDirectory:
+        QVERIFY(writeList(dir, fixtureList));
+        QVERIFY(d.mkdir(resultFileName));
+        break;
+    case Fault::WriteFailsAfter:
+        QVERIFY(writeList(dir, bigList()));
+        useFailing = true;
+        break;
+    case Fault::DiskFull:
+#ifdef Q_OS_UNIX
+        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+            QSKIP("no /dev/full here");
+        QVERIFY(writeList(dir, bigList()));
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), scratchPath));
+#else
+        QSKIP("no full device on this platform");
+#endif
+        break;
+    }
+
+    PlaceRecord current;
+    const SearchResult result = useFailing
+        ? searchPlaces(u"au", SearchMode::StartsWith, current, d, failing)
+        : searchPlaces(u"au", SearchMode::StartsWith, current, d);
+    QCOMPARE(result.failure.kind, kind);
+    QCOMPARE(result.failure.line, line);
+    QCOMPARE(result.failure.fileName, d.filePath(file));
+    // No scratch file is left, so a failure never passes for a result.
+    if (fault == Fault::ScratchIsDirectory)
+        QVERIFY(QFileInfo(scratchPath).isDir());
+    else
+        QVERIFY(!QFileInfo(scratchPath).exists() && !QFileInfo(scratchPath).isSymLink());
+    if (fault == Fault::DiskFull)
+        QVERIFY(QFileInfo::exists(QStringLiteral("/dev/full")));
+
+    // Once the fault is mended, the next search works.
+    switch (fault) {
+    case Fault::ListIsDirectory:
+        QVERIFY(d.rmdir(placeListName));
+        Q_FALLTHROUGH();
+    case Fault::ListMissing:
+    case Fault::Truncated:
+    case Fault::UnclosedQuote:
+        QVERIFY(writeList(dir, fixtureList));
+        break;
+    case Fault::ScratchIsDirectory:
+        QVERIFY(d.rmdir(resultFileName));
+        break;
+    case Fault::WriteFailsAfter:
+    case Fault::DiskFull:
+        break;
+    }
+    const SearchResult again = searchPlaces(u"au", SearchMode::StartsWith, current, d);
+    QVERIFY(!again.failure);
+    if (fault == Fault::WriteFailsAfter || fault == Fault::DiskFull) {
+        QCOMPARE(again.hitCount, 4000 * 3);
+    } else {
+        QCOMPARE(again.hitCount, 4);
+        QCOMPARE(fileBytes(scratchPath), expectedScratch(fixtureList, {1, 1, 1, 3}));
+    }
+}
+
+QTEST_APPLESS_MAIN(TestSearch)
+#include "tst_search.moc"
