@@ -49,6 +49,18 @@ constexpr std::array<std::uint8_t, reverseLimit> makeReverse()
 
 constexpr auto reverseTable = makeReverse();
 
+constexpr std::array<char16_t, 256> makeFull()
+{
+    std::array<char16_t, 256> t{};
+    for (int i = 0; i < 128; ++i)
+        t[static_cast<size_t>(i)] = char16_t(i);
+    for (int i = 0; i < 128; ++i)
+        t[static_cast<size_t>(128 + i)] = highTable[static_cast<size_t>(i)];
+    return t;
+}
+
+constexpr auto fullTable = makeFull();
+
 } // namespace
 
 QChar toUnicode(unsigned char byte)
@@ -74,15 +86,18 @@ bool holds(QChar ch)
     return u < 0x80 || (u < reverseLimit && reverseTable[u] != 0 && toUnicode(reverseTable[u]) == ch);
 }
 
+const char16_t *decodeTable()
+{
+    return fullTable.data();
+}
+
 void appendDecoded(QString &out, const char *bytes, qsizetype n)
 {
     const qsizetype old = out.size();
     out.resize(old + n);
     QChar *d = out.data() + old;
-    for (qsizetype i = 0; i < n; ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        d[i] = QChar(b < 0x80 ? char16_t(b) : highTable[b - 0x80u]);
-    }
+    for (qsizetype i = 0; i < n; ++i)
+        d[i] = QChar(fullTable[static_cast<unsigned char>(bytes[i])]);
 }
 
 void appendEncoded(QByteArray &out, QStringView text)

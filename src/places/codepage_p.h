@@ -8,6 +8,9 @@
 
 namespace places::cp1250 {
 
+// The character of every byte, 256 entries.
+const char16_t *decodeTable();
+
 // Appends the characters of n bytes to out.
 void appendDecoded(QString &out, const char *bytes, qsizetype n);
 // Appends the bytes of text to out.

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QIODevice>
 
-#include <cstring>
 
 namespace places {
 
@@ -22,13 +21,9 @@ QString takeStorage(Field &field)
 {
     QString text = field.text();
     field.clear();
-    text.resize(0);
+    if (!text.isEmpty())
+        text.resize(0);
     return text;
-}
-
-bool isItemEnd(char c)
-{
-    return c == ',' || c == '\r' || c == '\n';
 }
 
 void appendRecord(QByteArray &out, const PlaceRecord &record)
@@ -204,6 +199,7 @@ bool RecordReader::readItem(Field &out)
     if (c == '"') {
         const qint64 openLine = m_line;
         advance();
+        const char16_t *table = cp1250::decodeTable();
         bool afterCr = false;
         for (;;) {
             if (!fill()) {
@@ -211,24 +207,33 @@ bool RecordReader::readItem(Field &out)
                     fail(Kind::UnclosedQuote, openLine);
                 return false;
             }
-            const char *begin = m_buffer.constData() + m_pos;
-            const qsizetype avail = m_buffer.size() - m_pos;
-            const auto *quote = static_cast<const char *>(std::memchr(begin, '"', size_t(avail)));
-            const qsizetype n = quote ? quote - begin : avail;
-            for (qsizetype i = 0; i < n; ++i) {
-                if (begin[i] == '\r' || (begin[i] == '\n' && !afterCr))
+            const auto *begin = reinterpret_cast<const unsigned char *>(m_buffer.constData()) + m_pos;
+            const qsizetype slice = qMin<qsizetype>(m_buffer.size() - m_pos, 256);
+            const qsizetype old = text.size();
+            text.resize(old + slice);
+            QChar *d = text.data() + old;
+            qsizetype n = 0;
+            for (; n < slice; ++n) {
+                const unsigned char b = begin[n];
+                if (b == '"')
+                    break;
+                if (b == '\r' || (b == '\n' && !afterCr))
                     ++m_line;
-                afterCr = begin[i] == '\r';
+                afterCr = b == '\r';
+                d[n] = QChar(table[b]);
             }
-            cp1250::appendDecoded(text, begin, n);
+            text.resize(old + n);
             m_pos += n;
-            if (quote) {
-                advance();
+            if (n < slice) {
+                advance(); // the closing quote
                 break;
             }
         }
         m_lastEnd = takeItemEnd(true);
     } else {
+        // Decodes while it looks for the end, a slice at a time, so that the
+        // text grows by little more than it holds.
+        const char16_t *table = cp1250::decodeTable();
         for (;;) {
             if (!fill()) {
                 if (m_failure)
@@ -236,14 +241,21 @@ bool RecordReader::readItem(Field &out)
                 m_lastEnd = ItemEnd::EndOfFile;
                 break;
             }
-            const char *begin = m_buffer.constData() + m_pos;
-            const qsizetype avail = m_buffer.size() - m_pos;
+            const auto *begin = reinterpret_cast<const unsigned char *>(m_buffer.constData()) + m_pos;
+            const qsizetype slice = qMin<qsizetype>(m_buffer.size() - m_pos, 256);
+            const qsizetype old = text.size();
+            text.resize(old + slice);
+            QChar *d = text.data() + old;
             qsizetype n = 0;
-            while (n < avail && !isItemEnd(begin[n]))
-                ++n;
-            cp1250::appendDecoded(text, begin, n);
+            for (; n < slice; ++n) {
+                const unsigned char b = begin[n];
+                if (b == ',' || b == '\r' || b == '\n')
+                    break;
+                d[n] = QChar(table[b]);
+            }
+            text.resize(old + n);
             m_pos += n;
-            if (n < avail) {
+            if (n < slice) {
                 m_lastEnd = takeItemEnd(false);
                 break;
             }

@@ -7,27 +7,42 @@ namespace places {
 
 void lowerCaseInto(QStringView text, QString &out)
 {
-    out.resize(0); // keeps the capacity, so a reused buffer does not allocate
-    out.reserve(text.size());
+    // Written in place; resize keeps the capacity, so a reused buffer does
+    // not allocate.
     const qsizetype n = text.size();
+    out.resize(n);
+    QChar *d = out.data();
+    qsizetype w = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = text[i].unicode();
         if (u < 0x80) {
-            out.append(QChar(char16_t(u >= 'A' && u <= 'Z' ? u + 32 : u)));
+            d[w++] = QChar(char16_t(u >= 'A' && u <= 'Z' ? u + 32 : u));
         } else if (QChar::isHighSurrogate(u) && i + 1 < n && text[i + 1].isLowSurrogate()) {
             const char32_t lower = QChar::toLower(QChar::surrogateToUcs4(u, text[i + 1].unicode()));
             if (QChar::requiresSurrogates(lower)) {
-                out.append(QChar(QChar::highSurrogate(lower)));
-                out.append(QChar(QChar::lowSurrogate(lower)));
+                d[w++] = QChar(QChar::highSurrogate(lower));
+                d[w++] = QChar(QChar::lowSurrogate(lower));
             } else {
-                out.append(QChar(char16_t(lower)));
+                d[w++] = QChar(char16_t(lower));
             }
             ++i;
         } else {
-            // Simple case mapping: one character for one, so ß stays ß.
-            out.append(QChar(char16_t(QChar::toLower(char32_t(u)))));
+            // Simple case mapping, one character for one: ß stays ß.
+            const char32_t lower = QChar::toLower(char32_t(u));
+            if (QChar::requiresSurrogates(lower)) {
+                // Never seen in Unicode's tables; kept correct all the same.
+                out.resize(w);
+                out.append(QChar(QChar::highSurrogate(lower)));
+                out.append(QChar(QChar::lowSurrogate(lower)));
+                QString rest;
+                lowerCaseInto(text.sliced(i + 1), rest);
+                out.append(rest);
+                return;
+            }
+            d[w++] = QChar(char16_t(lower));
         }
     }
+    out.resize(w);
 }
 
 QStringView trimmedBlanks(QStringView text)
