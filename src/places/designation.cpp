@@ -19,19 +19,19 @@ QString replaceAt(const QString &text, qsizetype p, QStringView pair)
 
 QString writeOutUmlauts(QString text)
 {
-    static const struct { char16_t letter; const char16_t *pair; } small[] = {
+    static const struct { char16_t letter; const char16_t *pair; } smallLetters[] = {
         {u'ä', u"ae"}, {u'ö', u"oe"}, {u'ü', u"ue"}, {u'ß', u"ss"},
     };
-    for (const auto &s : small) {
+    for (const auto &s : smallLetters) {
         const QChar letter(s.letter);
         for (qsizetype p; (p = findPosition(text, QStringView(&letter, 1), 1)) > 0;)
             text = replaceAt(text, p, s.pair);
     }
 
-    static const struct { char16_t letter; const char16_t *capitalPair; const char16_t *mixedPair; } capital[] = {
+    static const struct { char16_t letter; const char16_t *capitalPair; const char16_t *mixedPair; } capitalLetters[] = {
         {u'Ä', u"AE", u"Ae"}, {u'Ö', u"OE", u"Oe"}, {u'Ü', u"UE", u"Ue"},
     };
-    for (const auto &c : capital) {
+    for (const auto &c : capitalLetters) {
         const QChar letter(c.letter);
         for (qsizetype p; (p = findPosition(text, QStringView(&letter, 1), 1)) > 0;) {
             // Small letters and everything above 127 follow a word's capital;

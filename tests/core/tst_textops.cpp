@@ -33,6 +33,8 @@ void TestTextOps::lowerCase_data()
     QTest::newRow("region letters") << QStringLiteral("ĂÂÎŞŢŐŰÉ") << QStringLiteral("ăâîşţőűé");
     QTest::newRow("already small") << QStringLiteral("şură") << QStringLiteral("şură");
     QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("capital beyond 16 bits") << QString::fromUcs4(U"x\U00010400y") << QString::fromUcs4(U"x\U00010428y");
+    QTest::newRow("lone surrogate half stays") << QString(QChar(0xD801)) + QStringLiteral("A") << QString(QChar(0xD801)) + QStringLiteral("a");
 }
 
 void TestTextOps::lowerCase()
