@@ -20,6 +20,7 @@ private slots:
     void readForm();
     void lineEndAcrossBlocks();
     void endTestRightAfterLastRecord();
+    void readErrorMidway();
 
     void writtenForm_data();
     void writtenForm();
@@ -187,6 +188,54 @@ void TestRecordFile::endTestRightAfterLastRecord()
     // Reading on regardless is a truncated record, not an empty one.
     QVERIFY(!reader.readPlaceRecord(r));
     QCOMPARE(reader.failure().kind, Kind::PlaceListTruncated);
+}
+
+namespace {
+
+// Gives its bytes up to a limit, then fails as a broken disk or network
+// share would.
+class FailingReader : public QIODevice {
+public:
+    FailingReader(QByteArray bytes, qint64 limit) : m_bytes(std::move(bytes)), m_limit(limit) {}
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_pos >= m_limit) {
+            setErrorString(QStringLiteral("Input/output error"));
+            return -1;
+        }
+        const qint64 n = qMin(maxSize, m_limit - m_pos);
+        memcpy(data, m_bytes.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+    bool isSequential() const override { return true; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_limit;
+    qint64 m_pos = 0;
+};
+
+} // namespace
+
+void TestRecordFile::readErrorMidway()
+{
+    const QByteArray bytes = QByteArray("a,b,c,d,e,f,g\r\n").repeated(10000);
+    FailingReader device(bytes, 100 * 1000);
+    QVERIFY(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    RecordReader reader(&device, QStringLiteral("list"));
+    PlaceRecord r;
+    int records = 0;
+    while (!reader.atEnd() && reader.readPlaceRecord(r))
+        ++records;
+    QCOMPARE(reader.failure().kind, Kind::PlaceListUnreadable);
+    QCOMPARE(reader.failure().systemMessage, QStringLiteral("Input/output error"));
+    QCOMPARE(reader.failure().line, records + 1);
+    QVERIFY(records > 0 && records < 10000);
+    QVERIFY(reader.atEnd()); // and it stays failed
 }
 
 // ---- written form
