@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QIODevice>
 
-
 namespace places {
 
 namespace {
@@ -60,14 +59,10 @@ FileFailure asResultFailure(FileFailure f, const QString &path)
 
 FileFailure openResultForReading(QFile &file, const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return {Kind::ResultMissing, path, 0, {}};
-    if (info.isDir())
-        return {Kind::ResultUnreadable, path, 0, QStringLiteral("Is a directory")};
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return {Kind::ResultUnreadable, path, 0, file.errorString()};
-    return {};
+    if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return {};
+    const Kind kind = QFileInfo::exists(path) ? Kind::ResultUnreadable : Kind::ResultMissing;
+    return {kind, path, 0, file.errorString()};
 }
 
 } // namespace
