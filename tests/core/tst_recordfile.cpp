@@ -4,6 +4,7 @@
 #include "recordhelpers.h"
 
 #include <QRandomGenerator>
+#include <cstring>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -206,7 +207,7 @@ protected:
             return -1;
         }
         const qint64 n = qMin(maxSize, m_limit - m_pos);
-        memcpy(data, m_bytes.constData() + m_pos, size_t(n));
+        std::memcpy(data, m_bytes.constData() + m_pos, size_t(n));
         m_pos += n;
         return n;
     }
