@@ -35,12 +35,19 @@ QString lineNumber(const FileFailure &f)
 
 } // namespace
 
-FailureMessage fileFailureMessage(const FileFailure &f)
+FailureMessage fileFailureMessage(const FileFailure &failure)
 {
     using Kind = FileFailure::Kind;
+    // The reader names the place list's faults; in the scratch file they
+    // mean that it was changed from outside.
+    FileFailure f = failure;
+    if (QFileInfo(f.fileName).fileName() == places::resultFileName
+        && (f.kind == Kind::UnclosedQuote || f.kind == Kind::PlaceListTruncated))
+        f.kind = Kind::ResultTooShort;
     const Where list = whereOf(f, places::placeListName);
     const Where result = whereOf(f, places::resultFileName);
     const QString searchAgain = QStringLiteral("Suchen Sie danach noch einmal.");
+    const QString searchOnceMore = QStringLiteral("Suchen Sie bitte noch einmal.");
 
     switch (f.kind) {
     case Kind::None:
@@ -62,8 +69,8 @@ FailureMessage fileFailureMessage(const FileFailure &f)
         return {QStringLiteral(" Ortsliste unvollständig "),
                 QStringLiteral("Die Ortsliste >") + list.name + QStringLiteral("< im Ordner") + br
                     + list.folder + br
-                    + QStringLiteral("endet in Zeile ") + lineNumber(f)
-                    + QStringLiteral(" mitten in einem Ort: dem letzten Ort fehlen Felder.") + br + br
+                    + QStringLiteral("endet mitten in dem Ort, der in Zeile ") + lineNumber(f)
+                    + QStringLiteral(" beginnt: ihm fehlen Felder.") + br + br
                     + QStringLiteral("Ergänzen Sie die fehlenden Felder in dieser Zeile, oder ersetzen") + br
                     + QStringLiteral("Sie die Datei durch eine vollständige Ortsliste. ") + searchAgain};
     case Kind::UnclosedQuote:
@@ -90,15 +97,15 @@ FailureMessage fileFailureMessage(const FileFailure &f)
                     + QStringLiteral("<") + br
                     + QStringLiteral("im Ordner ") + result.folder + br
                     + QStringLiteral("geschrieben werden.") + systemLine(f) + br + br
-                    + QStringLiteral("Vielleicht ist der Datenträger voll. Schaffen Sie Platz und") + br
-                    + searchAgain};
+                    + QStringLiteral("Vielleicht ist der Datenträger voll. Schaffen Sie Platz und suchen") + br
+                    + QStringLiteral("Sie noch einmal.")};
     case Kind::ResultMissing:
         return {QStringLiteral(" Suchergebnis fehlt "),
                 QStringLiteral("Die Datei >") + result.name
                     + QStringLiteral("< mit den Suchergebnissen fehlt im Ordner") + br
                     + result.folder + br
                     + QStringLiteral("Ein anderes Programm hat sie wohl gelöscht; die Suchergebnisse") + br
-                    + QStringLiteral("können nicht angezeigt werden.") + br + br + searchAgain};
+                    + QStringLiteral("können nicht angezeigt werden.") + br + br + searchOnceMore};
     case Kind::ResultUnreadable:
         return {QStringLiteral(" Suchergebnis nicht lesbar "),
                 QStringLiteral("Die Datei >") + result.name
@@ -106,8 +113,8 @@ FailureMessage fileFailureMessage(const FileFailure &f)
                     + result.folder + br
                     + QStringLiteral("kann nicht gelesen werden; die Suchergebnisse können nicht angezeigt werden.")
                     + systemLine(f) + br + br
-                    + QStringLiteral("Prüfen Sie, ob ein anderes Programm die Datei gesperrt hat.") + br
-                    + searchAgain};
+                    + QStringLiteral("Prüfen Sie, ob ein anderes Programm die Datei gesperrt hat, und") + br
+                    + QStringLiteral("suchen Sie noch einmal.")};
     case Kind::ResultTooShort:
         return {QStringLiteral(" Suchergebnis verändert "),
                 QStringLiteral("Die Datei >") + result.name
@@ -115,7 +122,7 @@ FailureMessage fileFailureMessage(const FileFailure &f)
                     + result.folder + br
                     + QStringLiteral("hält weniger Orte, als die Liste zeigt; ein anderes Programm hat") + br
                     + QStringLiteral("sie wohl verändert. Die Suchergebnisse können nicht angezeigt werden.") + br + br
-                    + searchAgain};
+                    + searchOnceMore};
     }
     return {QStringLiteral(" Dateifehler "),
             QStringLiteral("Die Datei >") + whereOf(f, {}).name + QStringLiteral("< im Ordner") + br

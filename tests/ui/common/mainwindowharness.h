@@ -145,9 +145,11 @@ public:
     QLineEdit *text(const char *name) const { return get<QLineEdit>(name); }
     QListWidget *list() const { return get<QListWidget>("List1"); }
     QPushButton *button(const char *name) const { return get<QPushButton>(name); }
+    // The control that holds the focus in the window (the window itself
+    // may be between activations right after a message box).
     QString focusName() const
     {
-        QWidget *f = QApplication::focusWidget();
+        QWidget *f = window->focusWidget();
         return f ? f->objectName() : QString();
     }
     QStringList listLines() const
@@ -158,10 +160,23 @@ public:
         return lines;
     }
 
+    // Typed key by key; letters beyond ASCII come as key events with text.
+    static void typeInto(QWidget *w, const QString &input)
+    {
+        for (QChar c : input) {
+            if (c.unicode() < 128) {
+                QTest::keyClick(w, char(c.unicode()));
+            } else {
+                QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
+        }
+    }
     void type(const QString &input) const
     {
+        text("Text1")->setFocus();
         text("Text1")->clear();
-        QTest::keyClicks(text("Text1"), input);
+        typeInto(text("Text1"), input);
     }
     void click(const char *name) const { QTest::mouseClick(get(name), Qt::LeftButton); }
     void search(const QString &input) const
