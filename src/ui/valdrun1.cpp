@@ -102,16 +102,14 @@ QImage loadImage(const char *path)
     return QImage(QString::fromLatin1(path));
 }
 
-// The code that a key press hands to the program: the typed character, or
-// 13 for either Enter key when the platform gives no text for it.
+// The code that a key press hands to the program: 13 for either Enter key,
+// whatever text the platform gives them, else the typed character.
 int keyCode(const QKeyEvent *e)
 {
-    const QString t = e->text();
-    if (!t.isEmpty())
-        return t.at(0).unicode();
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
         return 13;
-    return 0;
+    const QString t = e->text();
+    return t.isEmpty() ? 0 : t.at(0).unicode();
 }
 
 } // namespace
