@@ -1,0 +1,89 @@
+// How the program ends, with the real event loop running: the end button
+// closes every window and stops the loop; the main window's close box leaves
+// an open help window open, and the program ends with its last window.
+
+#include "mainwindowharness.h"
+
+class TstProgramEnd : public QObject {
+    Q_OBJECT
+private slots:
+    void closeBoxLeavesHelpWindowOpen();
+    void endButtonClosesEveryWindow();
+};
+
+namespace {
+
+// Runs the event loop until the program ends; false if it does not within
+// a few seconds.
+bool runUntilEnd()
+{
+    bool ended = true;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&ended] {
+        ended = false;
+        QApplication::closeAllWindows();
+        QCoreApplication::exit(1);
+    });
+    guard.start(5000);
+    const int code = QApplication::exec();
+    return ended && code == 0;
+}
+
+} // namespace
+
+void TstProgramEnd::closeBoxLeavesHelpWindowOpen()
+{
+    WorkFolder work;
+    work.writeBytes("ergebdat.txt", "\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\"\r\n");
+    QPointer<Valdrun1> window = new Valdrun1;
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::mouseClick(window->findChild<QWidget *>("Command4"), Qt::LeftButton);
+    QPointer<Info> help = window->helpWindow();
+    QVERIFY(help && help->isVisible());
+
+    bool helpOpenAfterClose = false;
+    bool mainStillThere = false;
+    bool scratchKept = false;
+    QTimer::singleShot(0, [&] {
+        window->windowHandle()->close(); // as the close box does
+        QTimer::singleShot(100, [&] {
+            helpOpenAfterClose = help && help->isVisible();
+            mainStillThere = window && !window->isVisible();
+            scratchKept = work.exists("ergebdat.txt");
+            if (help)
+                help->windowHandle()->close();
+        });
+    });
+    QVERIFY(runUntilEnd());
+    QVERIFY(helpOpenAfterClose);
+    QVERIFY(mainStillThere);
+    QVERIFY(scratchKept);
+    delete window;
+}
+
+void TstProgramEnd::endButtonClosesEveryWindow()
+{
+    WorkFolder work;
+    work.writeBytes("ergebdat.txt", "\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\"\r\n");
+    QPointer<Valdrun1> window = new Valdrun1;
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::mouseClick(window->findChild<QWidget *>("Command4"), Qt::LeftButton);
+    QPointer<Info> help = window->helpWindow();
+    QVERIFY(help && help->isVisible());
+
+    QTimer::singleShot(0, [&] {
+        QTest::mouseClick(window->findChild<QWidget *>("Command3"), Qt::LeftButton);
+    });
+    QVERIFY(runUntilEnd());
+    QVERIFY(!work.exists("ergebdat.txt"));
+    QVERIFY(!window->isVisible());
+    QVERIFY(!help || !help->isVisible());
+    delete window;
+    QVERIFY(!help);
+}
+
+QTEST_MAIN(TstProgramEnd)
+#include "tst_programend.moc"
