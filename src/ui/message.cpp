@@ -1,6 +1,8 @@
 #include "message.h"
 
+#include <QIcon>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 std::function<void(QMessageBox *)> &observer()
@@ -28,6 +30,8 @@ void showMessage(QWidget *parent, const QString &text, const QString &title)
     box.setText(shown);
     box.setStandardButtons(QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
+    // No symbol anywhere, not even the one some styles put on the button.
+    box.button(QMessageBox::Ok)->setIcon(QIcon());
     box.setWindowModality(Qt::ApplicationModal);
     box.setProperty("valdrunText", text); // the text as the program made it
     if (observer())
