@@ -36,28 +36,28 @@ QString blanks(qsizetype n) { return QString(n, QChar(u' ')); }
 
 QString helpText()
 {
-    const QString piece1 = blanks(7) + QStringLiteral(
+    const QString passage1 = blanks(7) + QStringLiteral(
         u"Geben Sie in das Eingabefeld mindestens drei Buchstaben ein und klicken Sie auf "
         u"die Suchen-Schaltfäche, oder drücken Sie die ENTER-Taste. Gibt es nur ein "
         u"Suchergebnis, werden die Details sofort angezeigt. Gibt es mehrere Suchergebnisse, "
         u"so werden diese aufgelistet. Durch einfaches Anklicken des gesuchten Ortes in der "
         u"Liste, werden die zugehörigen Details angezeigt. In der");
-    const QString piece2 = QStringLiteral(
+    const QString passage2 = QStringLiteral(
         u" Liste können Ergebnisse bis zu dreifach erscheinen, da nach der Sucheingabe in "
         u"allen drei Sprachen, Deutsch, Rumänisch und Ungarisch gesucht wird.") + blanks(103);
-    const QString piece3 = QStringLiteral(
+    const QString passage3 = QStringLiteral(
         u"Die Optionen >beginnt< und >enthält< beziehen sich auf die Eingabe. Die "
         u"Sucheingabe >war< ergibt mit der Option >beginnt< die Orte >Warjasch, Warmwasser, "
         u"Waroli< und mit der Option >enthält< werden vier Orte aufgelistet, >Großwardein bis "
         u"Temeswar<.") + blanks(157);
-    const QString piece4 = QStringLiteral(
+    const QString passage4 = QStringLiteral(
         u"Im untersten Textfeld wird die Anzahl der Suchergebnisse angezeigt und nach dem "
         u"Anklicken des gesuchten Ortes in der Liste, wird die korrekte Schreibweise der "
         u"Ortseingabe für das PAF-Programm in diesem untersten Textfeld ausgegeben. Ein "
         u"einfacher Klick auf diesen Text kopiert ihn in die Zwischenablage. Wenn Sie zum "
         u"PAF-Programm wechseln, können Sie über die >Einfügefunktion< die gesamte "
         u"Ortsangabe in richtiger Schreibweise einfügen.");
-    return piece1 + piece2 + piece3 + piece4;
+    return passage1 + passage2 + passage3 + passage4;
 }
 
 QString informationTitle()

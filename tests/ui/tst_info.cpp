@@ -46,8 +46,8 @@ class TestInfo : public QObject {
     Q_OBJECT
 private slots:
     // The help text.
-    void helpTextPieces_data();
-    void helpTextPieces();
+    void helpTextPassages_data();
+    void helpTextPassages();
     void helpTextWhole();
     void helpTextBlankRuns();
 
@@ -68,38 +68,38 @@ private slots:
     void closingUnloads();
 };
 
-void TestInfo::helpTextPieces_data()
+void TestInfo::helpTextPassages_data()
 {
     QTest::addColumn<qsizetype>("start");
     QTest::addColumn<qsizetype>("length");
     QTest::addColumn<QString>("begins");
     QTest::addColumn<QString>("ends");
 
-    QTest::newRow("piece 1, indented, ends mid-sentence")
+    QTest::newRow("passage 1, indented, ends mid-sentence")
         << qsizetype(0) << qsizetype(381) << QStringLiteral("       Geben Sie")
         << QStringLiteral("angezeigt. In der");
-    QTest::newRow("piece 2, one blank then the sentence's rest, 103 blanks")
+    QTest::newRow("passage 2, one blank then the sentence's rest, 103 blanks")
         << qsizetype(381) << qsizetype(250) << QStringLiteral(" Liste können")
         << QStringLiteral("gesucht wird.") + QString(103, u' ');
-    QTest::newRow("piece 3, 157 blanks")
+    QTest::newRow("passage 3, 157 blanks")
         << qsizetype(631) << qsizetype(405) << QStringLiteral("Die Optionen >beginnt<")
         << QStringLiteral(">Großwardein bis Temeswar<.") + QString(157, u' ');
-    QTest::newRow("piece 4, no blank at the end")
+    QTest::newRow("passage 4, no blank at the end")
         << qsizetype(1036) << qsizetype(436) << QStringLiteral("Im untersten Textfeld")
         << QStringLiteral("in richtiger Schreibweise einfügen.");
 }
 
-void TestInfo::helpTextPieces()
+void TestInfo::helpTextPassages()
 {
     QFETCH(qsizetype, start);
     QFETCH(qsizetype, length);
     QFETCH(QString, begins);
     QFETCH(QString, ends);
 
-    const QString piece = helpText().mid(start, length);
-    QCOMPARE(piece.size(), length);
-    QVERIFY2(piece.startsWith(begins), qPrintable(piece.left(begins.size())));
-    QVERIFY2(piece.endsWith(ends), qPrintable(piece.right(ends.size())));
+    const QString passage = helpText().mid(start, length);
+    QCOMPARE(passage.size(), length);
+    QVERIFY2(passage.startsWith(begins), qPrintable(passage.left(begins.size())));
+    QVERIFY2(passage.endsWith(ends), qPrintable(passage.right(ends.size())));
 }
 
 void TestInfo::helpTextWhole()
