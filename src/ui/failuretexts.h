@@ -2,7 +2,7 @@
 
 // The messages for what the program's own texts leave open: files that fail
 // and a clipboard that another program holds. Kept together so that their
-// wording stays of one piece. Lines break with a carriage return, as in the
+// wording stays consistent. Lines break with a carriage return, as in the
 // program's other messages.
 
 #include "recordfile.h"

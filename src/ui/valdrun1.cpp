@@ -335,12 +335,12 @@ Valdrun1::~Valdrun1()
 
 void Valdrun1::load()
 {
-    // 1. Outer height, frame and caption bar included.
+    // The outer height first, frame and caption bar included; the frame
+    // may be known once the native window exists.
     winId();
     m_outerHeightPending = true;
     fitOuterHeight();
 
-    // 2. to 5.
     Text15->setText(columnHeader());
     Text17->setText(labelSearch);
     Option1->setChecked(true);
