@@ -311,15 +311,17 @@ Valdrun1::Valdrun1(QWidget *parent) : QWidget(parent)
     connect(Text16, &ClickLineEdit::clicked, this, &Valdrun1::text16Click);
     Text1->installEventFilter(this);
     List1->viewport()->installEventFilter(this);
-    connect(List1, &QListWidget::currentRowChanged, this, [this](int row) {
+    // A pick is a line becoming selected: by the arrow keys or the space
+    // bar at once, by the mouse when its button is released. A line made
+    // current without being selected (the list taking the focus) is none.
+    connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
         if (m_listBusy)
             return;
         if (m_listMouseDown) {
             m_pickOnRelease = true;
             return;
         }
-        // Keyboard moves select the new line; a line made current without
-        // being selected (the list taking the focus) is no pick.
+        const int row = List1->currentRow();
         if (row >= 0 && List1->item(row)->isSelected())
             list1Click();
     });

@@ -154,7 +154,8 @@ void TstPickCommands::pickByKeyboard()
     QCOMPARE(h->focusName(), QStringLiteral("List1"));
 }
 
-// Tabbing into the list makes a line current without picking it.
+// Tabbing into the list makes a line current without picking it; the
+// space bar then picks that line.
 void TstPickCommands::focusAloneIsNoPick()
 {
     h->search(QStringLiteral("war"));
@@ -163,6 +164,9 @@ void TstPickCommands::focusAloneIsNoPick()
     QCOMPARE(h->focusName(), QStringLiteral("List1"));
     QCOMPARE(h->text("Text5")->text(), QString());
     QCOMPARE(h->text("Text17")->text(), QStringLiteral("Ergänzung"));
+    QTest::keyClick(h->list(), Qt::Key_Space);
+    expectDetails(warjasch);
+    QCOMPARE(h->text("Text17")->text(), QStringLiteral("PAF-Ortsangabe"));
 }
 
 void TstPickCommands::pickSameLineAgain()
@@ -195,6 +199,7 @@ void TstPickCommands::pickFailures_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("title");
     QTest::newRow("scratch file deleted") << "delete" << " Suchergebnis fehlt ";
+    QTest::newRow("scratch file deleted, arrow key") << "delete, key" << " Suchergebnis fehlt ";
     QTest::newRow("scratch file shortened") << "shorten" << " Suchergebnis verändert ";
     QTest::newRow("scratch file cut inside a record") << "cut" << " Suchergebnis verändert ";
     QTest::newRow("scratch file replaced by a folder") << "folder" << " Suchergebnis nicht lesbar ";
@@ -220,9 +225,12 @@ void TstPickCommands::pickFailures()
     if (change == "folder")
         QVERIFY(QDir(work->path()).mkdir("ergebdat.txt"));
 
-    h->clickLine(14);
+    if (change.endsWith("key"))
+        QTest::keyClick(h->list(), Qt::Key_End);
+    else
+        h->clickLine(14);
 
-    QCOMPARE(catcher->seen.size(), 1);
+    QCOMPARE(catcher->seen.size(), 1); // one pick, one message
     const SeenMessage m = catcher->seen.first();
     QCOMPARE(m.title, title);
     QVERIFY2(m.text.contains(">ergebdat.txt<"), qPrintable(m.text));
