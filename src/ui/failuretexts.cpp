@@ -120,7 +120,7 @@ FailureMessage fileFailureMessage(const FileFailure &failure)
                 QStringLiteral("Die Datei >") + result.name
                     + QStringLiteral("< mit den Suchergebnissen im Ordner") + br
                     + result.folder + br
-                    + QStringLiteral("hält weniger Orte, als die Liste zeigt; ein anderes Programm hat") + br
+                    + QStringLiteral("enthält weniger Orte, als die Liste zeigt; ein anderes Programm hat") + br
                     + QStringLiteral("sie wohl verändert. Die Suchergebnisse können nicht angezeigt werden.") + br + br
                     + searchOnceMore};
     }
