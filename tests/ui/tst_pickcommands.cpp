@@ -1,15 +1,13 @@
 // Picking a hit in the result list and the main window's commands: Enter in
-// the input, clearing, emptying the bottom field, copying it, the help
-// window, the information message and the end; and whole runs as a user
-// makes them.
+// the input, clearing, emptying the bottom field, copying it and the end;
+// and whole runs as a user makes them. The help window and the information
+// message have tests of their own.
 
 #include "mainwindowharness.h"
 
-#include "infotexts.h"
 
 #include <QClipboard>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QSignalSpy>
 
 namespace {
@@ -62,8 +60,6 @@ private slots:
     void clipboardTaken();
     void end_data();
     void end();
-    void helpWindow();
-    void informationMessage();
 
     void wholeRun();
     void wholeRunWithHelpWindow();
@@ -419,64 +415,6 @@ void TstPickCommands::end()
     QCOMPARE(work->exists("ergebdat.txt"), scratch == "folder");
     QVERIFY(catcher->seen.isEmpty());
     QVERIFY(work->exists("valdrun.ort"));
-}
-
-// One help window at most; open, a click brings it forward untouched; once
-// closed, the next click makes a new one.
-void TstPickCommands::helpWindow()
-{
-    h->click("Command4");
-    QPointer<Info> first = h->window->helpWindow();
-    QVERIFY(first);
-    QVERIFY(first->isVisible());
-    QVERIFY(first->isWindow());
-    QCOMPARE(first->parentWidget(), nullptr);
-    QVERIFY(first->testAttribute(Qt::WA_DeleteOnClose));
-    QCOMPARE(first->windowModality(), Qt::NonModal);
-    QVERIFY(QApplication::activeModalWidget() == nullptr);
-
-    first->infotext()->setPlainText(QStringLiteral("edited by the user"));
-    QTest::keyClick(h->text("Text1"), Qt::Key_K, Qt::AltModifier);
-    QTRY_VERIFY(QApplication::activeWindow() == first.data());
-    QCOMPARE(h->window->helpWindow(), first.data());
-    QCOMPARE(first->infotext()->toPlainText(), QStringLiteral("edited by the user"));
-    int helpWindows = 0;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        helpWindows += qobject_cast<Info *>(w) && w->isVisible();
-    QCOMPARE(helpWindows, 1);
-
-    // The main window goes on working meanwhile.
-    h->window->activateWindow();
-    h->search(QStringLiteral("war"));
-    QCOMPARE(h->list()->count(), 2);
-    QCOMPARE(first->infotext()->toPlainText(), QStringLiteral("edited by the user"));
-
-    first->close();
-    QTRY_VERIFY(!first);
-    QVERIFY(!h->window->helpWindow());
-    h->click("Command4");
-    QVERIFY(h->window->helpWindow());
-    QCOMPARE(h->window->helpWindow()->infotext()->toPlainText(), helpText());
-}
-
-void TstPickCommands::informationMessage()
-{
-    h->search(QStringLiteral("war"));
-    h->clickLine(1);
-    const QStringList lines = h->listLines();
-    h->click("Picture2");
-    h->click("Picture2");
-    QCOMPARE(catcher->seen.size(), 2);
-    for (const SeenMessage &m : catcher->seen) {
-        QCOMPARE(m.title, informationTitle());
-        QCOMPARE(m.text, informationText());
-        QCOMPARE(m.icon, QMessageBox::NoIcon);
-        QCOMPARE(m.format, Qt::PlainText);
-    }
-    QCOMPARE(h->listLines(), lines);
-    QCOMPARE(h->list()->currentRow(), 1);
-    expectDetails(warmwasser);
-    QCOMPARE(h->text("Text16")->text(), warmwasserPaf);
 }
 
 // Search, pick, copy, clear, search and pick again, empty, end.
