@@ -1,0 +1,37 @@
+// Any bytes as a place list: read to the end or to the first failure, with
+// no crash, hang or sanitizer report; and the outcome must not depend on how
+// the bytes reach the reader.
+
+#include "support.h"
+
+#include <cstdint>
+
+using places::FileFailure;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const fuzzing::ReadOutcome whole = fuzzing::readBytes(bytes);
+
+    using Kind = FileFailure::Kind;
+    const Kind k = whole.failure.kind;
+    // A device that never fails can only end too early.
+    FUZZ_CHECK(k == Kind::None || k == Kind::PlaceListTruncated || k == Kind::UnclosedQuote);
+    if (whole.failure) {
+        FUZZ_CHECK(whole.failure.fileName == QLatin1String("input"));
+        FUZZ_CHECK(whole.failure.line >= 1 && whole.failure.line <= qint64(size) + 1);
+    }
+    for (const places::PlaceRecord &r : whole.records)
+        for (int i = 0; i < places::PlaceRecord::fieldCount; ++i)
+            FUZZ_CHECK(r.field(i).hasValue() || r.field(i).text().isEmpty());
+
+    // The same bytes in small pieces: the reader refills in between.
+    const qint64 piece = size > 0 ? 1 + data[0] % 7 : 1;
+    fuzzing::PieceDevice device(bytes, piece);
+    device.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    const fuzzing::ReadOutcome pieces = fuzzing::readAll(&device, qint64(size));
+    FUZZ_CHECK(fuzzing::sameRecords(whole.records, pieces.records));
+    FUZZ_CHECK(pieces.failure.kind == whole.failure.kind);
+    FUZZ_CHECK(pieces.failure.line == whole.failure.line);
+    return 0;
+}
