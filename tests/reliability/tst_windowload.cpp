@@ -31,6 +31,7 @@ private slots:
     void everyHitListed();
     void pick_data();
     void pick();
+    void nextSearchEmptiesTheList();
 
 private:
     std::unique_ptr<WorkFolder> work;
@@ -97,6 +98,16 @@ void TstWindowLoad::pick()
     QCOMPARE(h->text("Text9")->text(), row[3]);
     QCOMPARE(h->text("Text10")->text(), row[4]);
     QCOMPARE(h->text("Text16")->text(), places::buildPafDesignation(r));
+}
+
+// After the long list the window answers the next search as ever.
+void TstWindowLoad::nextSearchEmptiesTheList()
+{
+    h->search(QStringLiteral("Ort 099999"));
+    QCOMPARE(catcher->seen.size(), 0);
+    QCOMPARE(h->list()->count(), 1);
+    QCOMPARE(h->text("Text5")->text(), placeRow(99999).at(0));
+    QCOMPARE(h->text("Text17")->text(), QStringLiteral("Ergänzung"));
 }
 
 QTEST_MAIN(TstWindowLoad)
