@@ -1,9 +1,12 @@
 #include "recordfile.h"
 
+#include "codepage.h"
 #include "codepage_p.h"
 
 #include <QFileInfo>
 #include <QIODevice>
+
+#include <cstring>
 
 namespace places {
 
@@ -15,21 +18,42 @@ constexpr qsizetype writeBufferLimit = 64 * 1024;
 using Kind = FileFailure::Kind;
 
 // Hands over a field's storage, so that reading into the same record again
-// reuses it instead of allocating.
+// reuses it instead of allocating. The old text is still in it.
 QString takeStorage(Field &field)
 {
     QString text = field.text();
     field.clear();
-    if (!text.isEmpty())
-        text.resize(0);
     return text;
+}
+
+// Makes text the characters of n bytes, sized once. True when a byte that may
+// be a line end is among them, so that the caller counts lines only then.
+bool decodeRun(QString &text, const unsigned char *bytes, qsizetype n)
+{
+    text.resize(n);
+    QChar *d = text.data();
+    const char16_t *table = cp1250::decodeTable();
+    unsigned char lowest = 0xFF;
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char b = bytes[i];
+        d[i] = QChar(table[b]);
+        lowest = b < lowest ? b : lowest;
+    }
+    return lowest <= '\r';
 }
 
 void appendRecord(QByteArray &out, const PlaceRecord &record)
 {
+    // Sized once for the longest line the record can give, then cut back.
+    qsizetype longest = PlaceRecord::fieldCount - 1 + 2;
+    for (int i = 0; i < PlaceRecord::fieldCount; ++i)
+        longest += record.field(i).text().size() + 2;
+    const qsizetype old = out.size();
+    out.resize(old + longest);
+    char *p = out.data() + old;
     for (int i = 0; i < PlaceRecord::fieldCount; ++i) {
         if (i > 0)
-            out.append(',');
+            *p++ = ',';
         const Field &f = record.field(i);
         if (!f.hasValue())
             continue;
@@ -37,12 +61,17 @@ void appendRecord(QByteArray &out, const PlaceRecord &record)
         // come from an unquoted item, and reads back only unquoted.
         const bool quoted = !f.text().contains(u'"');
         if (quoted)
-            out.append('"');
-        cp1250::appendEncoded(out, f.text());
+            *p++ = '"';
+        for (const QChar ch : f.text()) {
+            const char16_t u = ch.unicode();
+            *p++ = static_cast<char>(u < 0x80 ? u : cp1250::fromUnicode(ch));
+        }
         if (quoted)
-            out.append('"');
+            *p++ = '"';
     }
-    out.append("\r\n", 2);
+    *p++ = '\r';
+    *p++ = '\n';
+    out.resize(p - out.constData());
 }
 
 // The reader reports the place list's kinds; the scratch file has its own.
@@ -102,9 +131,11 @@ bool RecordReader::fill()
     return true;
 }
 
-int RecordReader::peek()
+inline int RecordReader::peek()
 {
-    return fill() ? static_cast<unsigned char>(m_buffer[m_pos]) : -1;
+    if (m_pos < m_buffer.size())
+        return static_cast<unsigned char>(m_buffer.constData()[m_pos]);
+    return fill() ? static_cast<unsigned char>(m_buffer.constData()[m_pos]) : -1;
 }
 
 // CR LF, a lone CR and a lone LF are each one line end.
@@ -191,9 +222,29 @@ bool RecordReader::readItem(Field &out)
     }
 
     QString text = takeStorage(out);
+    const auto *block = reinterpret_cast<const unsigned char *>(m_buffer.constData());
     if (c == '"') {
         const qint64 openLine = m_line;
         advance();
+        // Most items end inside the block at hand: found at once, sized once.
+        const qsizetype rest = m_buffer.size() - m_pos;
+        if (const void *q = rest > 0 ? std::memchr(block + m_pos, '"', size_t(rest)) : nullptr) {
+            const qsizetype n = static_cast<const unsigned char *>(q) - (block + m_pos);
+            if (decodeRun(text, block + m_pos, n)) {
+                bool afterCr = false;
+                for (qsizetype i = 0; i < n; ++i) {
+                    const unsigned char b = block[m_pos + i];
+                    if (b == '\r' || (b == '\n' && !afterCr))
+                        ++m_line;
+                    afterCr = b == '\r';
+                }
+            }
+            m_pos += n + 1; // and the closing quote
+            m_lastEnd = takeItemEnd(true);
+            out.setText(std::move(text));
+            return true;
+        }
+        text.resize(0);
         const char16_t *table = cp1250::decodeTable();
         bool afterCr = false;
         for (;;) {
@@ -226,8 +277,20 @@ bool RecordReader::readItem(Field &out)
         }
         m_lastEnd = takeItemEnd(true);
     } else {
-        // Decodes while it looks for the end, a slice at a time, so that the
-        // text grows by little more than it holds.
+        qsizetype n = m_pos;
+        const qsizetype size = m_buffer.size();
+        while (n < size && block[n] != ',' && block[n] != '\r' && block[n] != '\n')
+            ++n;
+        if (n < size) {
+            decodeRun(text, block + m_pos, n - m_pos);
+            m_pos = n;
+            m_lastEnd = takeItemEnd(false);
+            out.setText(std::move(text));
+            return true;
+        }
+        text.resize(0);
+        // Runs past the block: decodes while it looks for the end, a slice at
+        // a time, so that the text grows by little more than it holds.
         const char16_t *table = cp1250::decodeTable();
         for (;;) {
             if (!fill()) {

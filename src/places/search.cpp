@@ -86,14 +86,23 @@ SearchResult searchPlaces(QStringView term, SearchMode mode, PlaceRecord &curren
         RecordWriter writer(&resultFile);
         // Reused for every record: the loop allocates nothing once warm.
         QString names[3];
+        // Only the first characters of a name decide whether it begins with
+        // the term, so only they are lowered. The names come from the code
+        // page, one 16-bit character each, and each lowers to one.
+        const auto compared = [mode, &term](QStringView name, QString &out) {
+            const QStringView trimmed = trimmedBlanks(name);
+            lowerCaseInto(mode == SearchMode::StartsWith ? trimmed.first(qMin(term.size(), trimmed.size()))
+                                                         : trimmed,
+                          out);
+        };
         bool writeOk = true;
         while (writeOk && !reader.atEnd()) {
             if (!reader.readPlaceRecord(currentRecord))
                 break;
             ++result.recordsRead;
-            lowerCaseInto(trimmedBlanks(currentRecord.placeGerman.text()), names[0]);
-            lowerCaseInto(trimmedBlanks(currentRecord.placeRomanian.text()), names[1]);
-            lowerCaseInto(trimmedBlanks(currentRecord.placeHungarian.text()), names[2]);
+            compared(currentRecord.placeGerman.text(), names[0]);
+            compared(currentRecord.placeRomanian.text(), names[1]);
+            compared(currentRecord.placeHungarian.text(), names[2]);
             // German, Romanian, Hungarian: each name that matches writes the
             // whole record once more.
             for (const QString &name : names) {

@@ -42,7 +42,8 @@ void lowerCaseInto(QStringView text, QString &out)
             d[w++] = QChar(char16_t(lower));
         }
     }
-    out.resize(w);
+    if (w != n)
+        out.resize(w);
 }
 
 QStringView trimmedBlanks(QStringView text)
