@@ -31,15 +31,40 @@ QString takeStorage(Field &field)
 bool decodeRun(QString &text, const unsigned char *bytes, qsizetype n)
 {
     text.resize(n);
-    QChar *d = text.data();
+    auto *d = reinterpret_cast<char16_t *>(text.data());
     const char16_t *table = cp1250::decodeTable();
-    unsigned char lowest = 0xFF;
-    for (qsizetype i = 0; i < n; ++i) {
-        const unsigned char b = bytes[i];
-        d[i] = QChar(table[b]);
-        lowest = b < lowest ? b : lowest;
+    if (n < 8) {
+        unsigned char lowest = 0xFF;
+        for (qsizetype i = 0; i < n; ++i) {
+            const unsigned char b = bytes[i];
+            d[i] = table[b];
+            lowest = b < lowest ? b : lowest;
+        }
+        return lowest <= '\r';
     }
-    return lowest <= '\r';
+    // Eight bytes at a time, the last eight overlapping the ones before (the
+    // same bytes give the same characters); plain ASCII needs no table.
+    constexpr quint64 ones = 0x0101010101010101ull;
+    constexpr quint64 high = 0x8080808080808080ull;
+    quint64 below = 0;
+    const auto eight = [&](qsizetype at) {
+        quint64 w;
+        std::memcpy(&w, bytes + at, 8);
+        below |= (w - ones * 0x0E) & ~w & high; // nonzero if some byte is below 0x0E
+        if (w & high) {
+            for (int k = 0; k < 8; ++k)
+                d[at + k] = table[bytes[at + k]];
+        } else {
+            for (int k = 0; k < 8; ++k)
+                d[at + k] = bytes[at + k];
+        }
+    };
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8)
+        eight(i);
+    if (i < n)
+        eight(n - 8);
+    return below != 0;
 }
 
 void appendRecord(QByteArray &out, const PlaceRecord &record)

@@ -48,8 +48,19 @@ bool beginsWith(QStringView name, QStringView term)
 bool containsFurtherOn(QStringView name, QStringView term)
 {
     // The first occurrence decides, so a name that begins with the term is
-    // never a hit here.
-    return findPosition(name, term, 1) > 1;
+    // never a hit here; the empty term is found at the first position. The
+    // same as findPosition(name, term, 1) > 1, without its general search,
+    // which costs more than these short names.
+    const qsizetype m = term.size();
+    if (m == 0 || name.size() <= m || beginsWith(name, term))
+        return false;
+    const char16_t first = term[0].unicode();
+    const QStringView rest = term.sliced(1);
+    for (qsizetype i = 1; i + m <= name.size(); ++i) {
+        if (name[i].unicode() == first && name.sliced(i + 1, m - 1) == rest)
+            return true;
+    }
+    return false;
 }
 
 SearchResult searchPlaces(QStringView term, SearchMode mode, PlaceRecord &currentRecord,

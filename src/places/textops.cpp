@@ -10,10 +10,19 @@ void lowerCaseInto(QStringView text, QString &out)
     // Written in place; resize keeps the capacity, so a reused buffer does
     // not allocate.
     const qsizetype n = text.size();
-    out.resize(n);
+    if (out.size() != n)
+        out.resize(n);
     QChar *d = out.data();
-    qsizetype w = 0;
-    for (qsizetype i = 0; i < n; ++i) {
+    // Most names are plain ASCII up to their first special letter.
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        const char16_t u = text[i].unicode();
+        if (u >= 0x80)
+            break;
+        d[i] = QChar(char16_t(static_cast<unsigned>(u - 'A') < 26u ? u + 32 : u));
+    }
+    qsizetype w = i;
+    for (; i < n; ++i) {
         const char16_t u = text[i].unicode();
         if (u < 0x80) {
             d[w++] = QChar(char16_t(u >= 'A' && u <= 'Z' ? u + 32 : u));
