@@ -25,13 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (int i = 0; i < places::PlaceRecord::fieldCount; ++i)
             FUZZ_CHECK(r.field(i).hasValue() || r.field(i).text().isEmpty());
 
-    // The same bytes in small pieces: the reader refills in between.
-    const qint64 piece = size > 0 ? 1 + data[0] % 7 : 1;
-    fuzzing::PieceDevice device(bytes, piece);
+    // The same bytes in small chunks: the reader refills in between.
+    const qint64 chunk = size > 0 ? 1 + data[0] % 7 : 1;
+    fuzzing::ChunkDevice device(bytes, chunk);
     device.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    const fuzzing::ReadOutcome pieces = fuzzing::readAll(&device, qint64(size));
-    FUZZ_CHECK(fuzzing::sameRecords(whole.records, pieces.records));
-    FUZZ_CHECK(pieces.failure.kind == whole.failure.kind);
-    FUZZ_CHECK(pieces.failure.line == whole.failure.line);
+    const fuzzing::ReadOutcome chunks = fuzzing::readAll(&device, qint64(size));
+    FUZZ_CHECK(fuzzing::sameRecords(whole.records, chunks.records));
+    FUZZ_CHECK(chunks.failure.kind == whole.failure.kind);
+    FUZZ_CHECK(chunks.failure.line == whole.failure.line);
     return 0;
 }

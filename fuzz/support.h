@@ -1,7 +1,7 @@
 #pragma once
 
 // What both fuzz targets share: reading bytes the way the search reads the
-// place list, a device that hands them out in small pieces, and a check that
+// place list, a device that hands them out in small chunks, and a check that
 // aborts (so that libFuzzer and the replay driver both see a crash).
 
 #include "placerecord.h"
@@ -25,18 +25,18 @@
 
 namespace fuzzing {
 
-// Hands out at most `piece` bytes per read, so that the reader meets item
+// Hands out at most `chunk` bytes per read, so that the reader meets item
 // ends, line ends and quotes split across its refills.
-class PieceDevice : public QIODevice {
+class ChunkDevice : public QIODevice {
 public:
-    PieceDevice(QByteArray bytes, qint64 piece) : m_bytes(std::move(bytes)), m_piece(piece) {}
+    ChunkDevice(QByteArray bytes, qint64 chunk) : m_bytes(std::move(bytes)), m_chunk(chunk) {}
     qint64 readCalls = 0;
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
         ++readCalls;
-        const qint64 n = qMin(qMin(maxSize, m_piece), qint64(m_bytes.size()) - m_pos);
+        const qint64 n = qMin(qMin(maxSize, m_chunk), qint64(m_bytes.size()) - m_pos);
         if (n <= 0)
             return 0;
         memcpy(data, m_bytes.constData() + m_pos, size_t(n));
@@ -47,7 +47,7 @@ protected:
 
 private:
     QByteArray m_bytes;
-    qint64 m_piece;
+    qint64 m_chunk;
     qint64 m_pos = 0;
 };
 
