@@ -52,13 +52,17 @@ bool containsFurtherOn(QStringView name, QStringView term)
     // same as findPosition(name, term, 1) > 1, without its general search,
     // which costs more than these short names.
     const qsizetype m = term.size();
-    if (m == 0 || name.size() <= m || beginsWith(name, term))
+    if (m == 0)
         return false;
-    const char16_t first = term[0].unicode();
-    const QStringView rest = term.sliced(1);
-    for (qsizetype i = 1; i + m <= name.size(); ++i) {
-        if (name[i].unicode() == first && name.sliced(i + 1, m - 1) == rest)
-            return true;
+    const QChar first = term[0];
+    for (qsizetype i = 0; i + m <= name.size(); ++i) {
+        if (name[i] != first)
+            continue;
+        qsizetype k = 1;
+        while (k < m && name[i + k] == term[k])
+            ++k;
+        if (k == m)
+            return i > 0;
     }
     return false;
 }

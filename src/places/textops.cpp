@@ -3,7 +3,29 @@
 #include "codepage.h"
 #include "textops_p.h"
 
+#include <array>
+
 namespace places {
+
+namespace {
+
+// Small letters of the characters below 0x250 (ASCII, Latin-1 and the Latin
+// extensions, every letter of the code page among them), taken once from
+// QChar::toLower; the names are made almost only of these.
+constexpr char16_t lowerTableLimit = 0x250;
+
+const char16_t *lowerTable()
+{
+    static const auto table = [] {
+        std::array<char16_t, lowerTableLimit> t{};
+        for (char16_t c = 0; c < lowerTableLimit; ++c)
+            t[c] = char16_t(QChar::toLower(char32_t(c)));
+        return t;
+    }();
+    return table.data();
+}
+
+} // namespace
 
 void lowerCaseInto(QStringView text, QString &out)
 {
@@ -13,19 +35,12 @@ void lowerCaseInto(QStringView text, QString &out)
     if (out.size() != n)
         out.resize(n);
     QChar *d = out.data();
-    // Most names are plain ASCII up to their first special letter.
-    qsizetype i = 0;
-    for (; i < n; ++i) {
+    const char16_t *table = lowerTable();
+    qsizetype w = 0;
+    for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = text[i].unicode();
-        if (u >= 0x80)
-            break;
-        d[i] = QChar(char16_t(static_cast<unsigned>(u - 'A') < 26u ? u + 32 : u));
-    }
-    qsizetype w = i;
-    for (; i < n; ++i) {
-        const char16_t u = text[i].unicode();
-        if (u < 0x80) {
-            d[w++] = QChar(char16_t(u >= 'A' && u <= 'Z' ? u + 32 : u));
+        if (u < lowerTableLimit) {
+            d[w++] = QChar(table[u]);
         } else if (QChar::isHighSurrogate(u) && i + 1 < n && text[i + 1].isLowSurrogate()) {
             const char32_t lower = QChar::toLower(QChar::surrogateToUcs4(u, text[i + 1].unicode()));
             if (QChar::requiresSurrogates(lower)) {
