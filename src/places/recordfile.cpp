@@ -265,7 +265,13 @@ bool RecordReader::readItem(Field &out)
                 }
             }
             m_pos += n + 1; // and the closing quote
-            m_lastEnd = takeItemEnd(true);
+            // Mostly a comma follows at once.
+            if (m_pos < m_buffer.size() && block[m_pos] == ',') {
+                ++m_pos;
+                m_lastEnd = ItemEnd::Comma;
+            } else {
+                m_lastEnd = takeItemEnd(true);
+            }
             out.setText(std::move(text));
             return true;
         }
@@ -353,8 +359,11 @@ bool RecordReader::readPlaceRecord(PlaceRecord &record)
     if (m_failure)
         return false;
     const qint64 startLine = line();
-    for (int i = 0; i < PlaceRecord::fieldCount; ++i) {
-        if (!readItem(record.field(i))) {
+    Field *const fields[PlaceRecord::fieldCount] = {
+        &record.placeGerman,    &record.placeRomanian,    &record.placeHungarian, &record.districtGerman,
+        &record.districtRomanian, &record.extra1, &record.extra2};
+    for (Field *field : fields) {
+        if (!readItem(*field)) {
             if (!m_failure)
                 fail(Kind::PlaceListTruncated, startLine);
             return false;
