@@ -19,6 +19,9 @@ public:
     operator const QString &() const { return m_text; } // NOLINT
 
     void setText(QString t) { m_text = std::move(t); m_hasValue = true; }
+    // The text to be filled in place, keeping its storage: the reader writes
+    // into it without handing the string back and forth.
+    QString &fillText() { m_hasValue = true; return m_text; }
     void clear() { m_text.clear(); m_hasValue = false; }
 
     friend bool operator==(const Field &a, const Field &b) = default;

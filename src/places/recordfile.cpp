@@ -246,7 +246,6 @@ bool RecordReader::readItem(Field &out)
         return true;
     }
 
-    QString text = takeStorage(out);
     const auto *block = reinterpret_cast<const unsigned char *>(m_buffer.constData());
     if (c == '"') {
         const qint64 openLine = m_line;
@@ -255,7 +254,7 @@ bool RecordReader::readItem(Field &out)
         const qsizetype rest = m_buffer.size() - m_pos;
         if (const void *q = rest > 0 ? std::memchr(block + m_pos, '"', size_t(rest)) : nullptr) {
             const qsizetype n = static_cast<const unsigned char *>(q) - (block + m_pos);
-            if (decodeRun(text, block + m_pos, n)) {
+            if (decodeRun(out.fillText(), block + m_pos, n)) {
                 bool afterCr = false;
                 for (qsizetype i = 0; i < n; ++i) {
                     const unsigned char b = block[m_pos + i];
@@ -272,9 +271,9 @@ bool RecordReader::readItem(Field &out)
             } else {
                 m_lastEnd = takeItemEnd(true);
             }
-            out.setText(std::move(text));
             return true;
         }
+        QString text = takeStorage(out);
         text.resize(0);
         const char16_t *table = cp1250::decodeTable();
         bool afterCr = false;
@@ -307,18 +306,19 @@ bool RecordReader::readItem(Field &out)
             }
         }
         m_lastEnd = takeItemEnd(true);
+        out.setText(std::move(text));
     } else {
         qsizetype n = m_pos;
         const qsizetype size = m_buffer.size();
         while (n < size && block[n] != ',' && block[n] != '\r' && block[n] != '\n')
             ++n;
         if (n < size) {
-            decodeRun(text, block + m_pos, n - m_pos);
+            decodeRun(out.fillText(), block + m_pos, n - m_pos);
             m_pos = n;
             m_lastEnd = takeItemEnd(false);
-            out.setText(std::move(text));
             return true;
         }
+        QString text = takeStorage(out);
         text.resize(0);
         // Runs past the block: decodes while it looks for the end, a slice at
         // a time, so that the text grows by little more than it holds.
@@ -349,8 +349,8 @@ bool RecordReader::readItem(Field &out)
                 break;
             }
         }
+        out.setText(std::move(text));
     }
-    out.setText(std::move(text));
     return true;
 }
 
