@@ -35,6 +35,14 @@ using Clock = std::chrono::steady_clock;
 
 std::map<std::string, double> g_seconds;
 
+// Over repetitions the fastest mean counts: a busy machine only slows a run.
+void keepMean(const std::string &name, double seconds)
+{
+    const auto it = g_seconds.find(name);
+    if (it == g_seconds.end() || seconds < it->second)
+        g_seconds[name] = seconds;
+}
+
 // Until the window is exposed, without QTest's 10 ms naps between looks.
 bool waitExposed(QWidget *w)
 {
@@ -69,7 +77,7 @@ void enterSearch(benchmark::State &state, const QString &input, const std::strin
         state.SetIterationTime(s);
         total += s;
     }
-    g_seconds[name] = total / static_cast<double>(state.iterations());
+    keepMean(name, total / static_cast<double>(state.iterations()));
     state.counters["lines"] = list1->count();
     state.counters["hits"] = w.hitCount;
 }
@@ -94,7 +102,7 @@ void start(benchmark::State &state, const std::string &name)
             return;
         }
     }
-    g_seconds[name] = total / static_cast<double>(state.iterations());
+    keepMean(name, total / static_cast<double>(state.iterations()));
 }
 
 void printRatios()
@@ -157,7 +165,7 @@ void processStart(benchmark::State &state, const char *kind, const std::string &
             return;
         }
     }
-    g_seconds[name] = total / static_cast<double>(state.iterations());
+    keepMean(name, total / static_cast<double>(state.iterations()));
 }
 
 } // namespace
