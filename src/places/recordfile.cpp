@@ -30,7 +30,8 @@ QString takeStorage(Field &field)
 // be a line end is among them, so that the caller counts lines only then.
 bool decodeRun(QString &text, const unsigned char *bytes, qsizetype n)
 {
-    text.resize(n);
+    if (text.size() != n) // fields of one width need no call
+        text.resize(n);
     auto *d = reinterpret_cast<char16_t *>(text.data());
     const char16_t *table = cp1250::decodeTable();
     if (n < 8) {
