@@ -84,16 +84,22 @@ void appendRecord(QByteArray &out, const PlaceRecord &record)
         if (!f.hasValue())
             continue;
         // Nothing is escaped: a text with a double quote in it can only have
-        // come from an unquoted item, and reads back only unquoted.
-        const bool quoted = !f.text().contains(u'"');
-        if (quoted)
-            *p++ = '"';
+        // come from an unquoted item, and reads back only unquoted. Written
+        // quoted at first; the rare text with a quote loses the opening one.
+        char *const start = p;
+        *p++ = '"';
+        bool quoteInside = false;
         for (const QChar ch : f.text()) {
             const char16_t u = ch.unicode();
+            quoteInside |= u == u'"';
             *p++ = static_cast<char>(u < 0x80 ? u : cp1250::fromUnicode(ch));
         }
-        if (quoted)
+        if (quoteInside) {
+            std::memmove(start, start + 1, size_t(p - start - 1));
+            --p;
+        } else {
             *p++ = '"';
+        }
     }
     *p++ = '\r';
     *p++ = '\n';
