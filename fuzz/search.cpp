@@ -4,7 +4,6 @@
 
 #include "search.h"
 #include "support.h"
-#include "textops.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,12 +24,45 @@ const QTemporaryDir &workDir()
     return dir;
 }
 
+// Simple lower case, code point by code point, straight from QChar; a lone
+// surrogate stays as it is.
+QString plainLower(const QString &text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        const char32_t lower = QChar::toLower(c);
+        if (QChar::requiresSurrogates(lower)) {
+            out += QChar(QChar::highSurrogate(lower));
+            out += QChar(QChar::lowSurrogate(lower));
+        } else {
+            out += QChar(char16_t(lower));
+        }
+    }
+    return out;
+}
+
+QString plainTrim(QString text)
+{
+    while (text.startsWith(u' '))
+        text.remove(0, 1);
+    while (text.endsWith(u' '))
+        text.chop(1);
+    return text;
+}
+
 // The tests restated with QString's own search, not the search's helpers.
 bool isHit(const QString &name, const QString &term, SearchMode mode)
 {
-    const QString compared = places::lowerCase(places::trimBlanks(name));
+    const QString compared = plainLower(plainTrim(name));
+    // Sizes and ==, not startsWith(): Qt finds nothing in a null text, not
+    // even the empty term.
     if (mode == SearchMode::StartsWith)
-        return compared.startsWith(term, Qt::CaseSensitive);
+        return compared.size() >= term.size() && compared.left(term.size()) == term;
     return !term.isEmpty() && compared.indexOf(term, 0, Qt::CaseSensitive) > 0;
 }
 
@@ -51,6 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                           qsizetype(size - 1 - 2 * units));
 
     const QString term = places::makeSearchTerm(typed);
+    // The term as the search makes it: no blanks at the ends, lower case, and
+    // the comma-below letters as the cedilla letters the code page holds.
+    QString plainTerm = plainLower(plainTrim(typed));
+    plainTerm.replace(QChar(0x0219), QChar(0x015F)).replace(QChar(0x021B), QChar(0x0163));
+    FUZZ_CHECK(term == plainTerm);
     const QDir dir(workDir().path());
     {
         QFile f(dir.filePath(places::placeListName));
