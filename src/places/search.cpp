@@ -40,31 +40,63 @@ QString comparedName(QStringView name)
     return lowerCase(trimmedBlanks(name));
 }
 
+namespace {
+
+// Lowered, the m characters at name equal those at term.
+bool lowersTo(const char16_t *name, const char16_t *term, qsizetype m, const char16_t *table)
+{
+    for (qsizetype k = 0; k < m; ++k) {
+        if (lowerUnit(table, name[k]) != term[k])
+            return false;
+    }
+    return true;
+}
+
+// Both tests trim and lower the name as they compare it instead of making the
+// compared name first: most names are decided by a character or two.
+
+bool beginsWith(QStringView name, QStringView term, const char16_t *table)
+{
+    const QStringView t = trimmedBlanks(name);
+    return t.size() >= term.size() && lowersTo(t.utf16(), term.utf16(), term.size(), table);
+}
+
+bool containsFurtherOn(QStringView name, QStringView term, const char16_t *table)
+{
+    const qsizetype m = term.size();
+    const QStringView t = trimmedBlanks(name);
+    // Further on takes at least one character more than the term; the empty
+    // term is found at the first position.
+    if (m == 0 || t.size() <= m)
+        return false;
+    const char16_t *s = t.utf16();
+    const char16_t *p = term.utf16();
+    // The first occurrence decides, so a name that begins with the term is
+    // never a hit here.
+    if (lowersTo(s, p, m, table))
+        return false;
+    const char16_t first = p[0];
+    const char16_t *const end = s + (t.size() - m) + 1;
+    for (const char16_t *c = s + 1; c != end; ++c) {
+        // Only the table in the loop, which keeps it free of calls; a
+        // character beyond the table is left to the full comparison.
+        const char16_t u = *c;
+        if ((u >= lowerTableLimit || table[u] == first) && lowersTo(c, p, m, table))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool beginsWith(QStringView name, QStringView term)
 {
-    return name.size() >= term.size() && name.first(term.size()) == term;
+    return beginsWith(name, term, lowerTable());
 }
 
 bool containsFurtherOn(QStringView name, QStringView term)
 {
-    // The first occurrence decides, so a name that begins with the term is
-    // never a hit here; the empty term is found at the first position. The
-    // same as findPosition(name, term, 1) > 1, without its general search,
-    // which costs more than these short names.
-    const qsizetype m = term.size();
-    if (m == 0)
-        return false;
-    const QChar first = term[0];
-    for (qsizetype i = 0; i + m <= name.size(); ++i) {
-        if (name[i] != first)
-            continue;
-        qsizetype k = 1;
-        while (k < m && name[i + k] == term[k])
-            ++k;
-        if (k == m)
-            return i > 0;
-    }
-    return false;
+    return containsFurtherOn(name, term, lowerTable());
 }
 
 SearchResult searchPlaces(QStringView term, SearchMode mode, PlaceRecord &currentRecord,
@@ -99,30 +131,18 @@ SearchResult searchPlaces(QStringView term, SearchMode mode, PlaceRecord &curren
     {
         RecordReader reader(&list, listPath);
         RecordWriter writer(&resultFile);
-        // Reused for every record: the loop allocates nothing once warm.
-        QString names[3];
-        // Only the first characters of a name decide whether it begins with
-        // the term, so only they are lowered. The names come from the code
-        // page, one 16-bit character each, and each lowers to one.
-        const auto compared = [mode, &term](QStringView name, QString &out) {
-            const QStringView trimmed = trimmedBlanks(name);
-            lowerCaseInto(mode == SearchMode::StartsWith ? trimmed.first(qMin(term.size(), trimmed.size()))
-                                                         : trimmed,
-                          out);
-        };
+        const char16_t *table = lowerTable();
         bool writeOk = true;
         while (writeOk && !reader.atEnd()) {
             if (!reader.readPlaceRecord(currentRecord))
                 break;
             ++result.recordsRead;
-            compared(currentRecord.placeGerman.text(), names[0]);
-            compared(currentRecord.placeRomanian.text(), names[1]);
-            compared(currentRecord.placeHungarian.text(), names[2]);
             // German, Romanian, Hungarian: each name that matches writes the
             // whole record once more.
-            for (const QString &name : names) {
-                const bool hit = mode == SearchMode::StartsWith ? beginsWith(name, term)
-                                                                : containsFurtherOn(name, term);
+            for (const Field *name : {&currentRecord.placeGerman, &currentRecord.placeRomanian,
+                                      &currentRecord.placeHungarian}) {
+                const bool hit = mode == SearchMode::StartsWith ? beginsWith(name->text(), term, table)
+                                                                : containsFurtherOn(name->text(), term, table);
                 if (!hit)
                     continue;
                 writeOk = writer.writePlaceRecord(currentRecord);

@@ -22,9 +22,14 @@ QString makeSearchTerm(QStringView input);
 // Lower-cased, blank-trimmed form of a name as it is compared.
 QString comparedName(QStringView name);
 
-// The first textLength(term) characters of name equal term.
+// The two tests on a name as read, for a term made by makeSearchTerm. They
+// compare the name's compared form without making it, lowering one 16-bit
+// character at a time, so the name must hold no surrogate pair (no name read
+// through the code page does).
+// The first textLength(term) characters of the compared name equal term.
 bool beginsWith(QStringView name, QStringView term);
-// The first occurrence of term in name lies after its first character.
+// The first occurrence of term in the compared name lies after its first
+// character.
 bool containsFurtherOn(QStringView name, QStringView term);
 
 struct SearchResult {

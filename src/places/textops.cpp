@@ -7,13 +7,9 @@
 
 namespace places {
 
-namespace {
-
 // Small letters of the characters below 0x250 (ASCII, Latin-1 and the Latin
 // extensions, every letter of the code page among them), taken once from
 // QChar::toLower; the names are made almost only of these.
-constexpr char16_t lowerTableLimit = 0x250;
-
 const char16_t *lowerTable()
 {
     static const auto table = [] {
@@ -24,8 +20,6 @@ const char16_t *lowerTable()
     }();
     return table.data();
 }
-
-} // namespace
 
 void lowerCaseInto(QStringView text, QString &out)
 {
@@ -68,17 +62,6 @@ void lowerCaseInto(QStringView text, QString &out)
     }
     if (w != n)
         out.resize(w);
-}
-
-QStringView trimmedBlanks(QStringView text)
-{
-    qsizetype b = 0;
-    qsizetype e = text.size();
-    while (b < e && text[b] == u' ')
-        ++b;
-    while (e > b && text[e - 1] == u' ')
-        --e;
-    return text.sliced(b, e - b);
 }
 
 QString lowerCase(QStringView text)

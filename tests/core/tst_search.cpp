@@ -94,7 +94,21 @@ void TestSearch::comparisons_data()
     QTest::newRow("empty term") << QStringLiteral("au") << QString() << true << false;
     QTest::newRow("empty name") << QString() << QStringLiteral("au") << false << false;
     QTest::newRow("blank inside the term") << QStringLiteral("groß au") << QStringLiteral("ß a") << false << true;
-    QTest::newRow("case counts") << QStringLiteral("Au") << QStringLiteral("au") << false << false;
+    QTest::newRow("name lowered") << QStringLiteral("AU") << QStringLiteral("au") << true << false;
+    QTest::newRow("name lowered, further on") << QStringLiteral("BaÜ") << QStringLiteral("aü") << false << true;
+    QTest::newRow("lowered name begins and has it again")
+        << QStringLiteral("AuAU") << QStringLiteral("au") << true << false;
+    QTest::newRow("blanks at the name's ends") << QStringLiteral("  bau ") << QStringLiteral("au") << false << true;
+    QTest::newRow("blanks before the name, begins") << QStringLiteral("  aub") << QStringLiteral("au") << true << false;
+    QTest::newRow("trimmed name as long as the term")
+        << QStringLiteral(" bau ") << QStringLiteral("bau") << true << false;
+    QTest::newRow("term only with the name's trailing blank")
+        << QStringLiteral("bau ") << QStringLiteral("au ") << false << false;
+    QTest::newRow("first character matches, rest does not")
+        << QStringLiteral("abac") << QStringLiteral("ad") << false << false;
+    QTest::newRow("Romanian and Hungarian capitals") << QStringLiteral("ŞIRIA ŐR") << QStringLiteral("ia ő") << false << true;
+    QTest::newRow("ß stays") << QStringLiteral("GROSS") << QStringLiteral("ß") << false << false;
+    QTest::newRow("characters beyond the Latin table") << QStringLiteral("x\u20ACY") << QStringLiteral("\u20ACy") << false << true;
 }
 
 void TestSearch::comparisons()
