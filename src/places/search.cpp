@@ -61,7 +61,9 @@ bool beginsWith(QStringView name, QStringView term, const char16_t *table)
     return t.size() >= term.size() && lowersTo(t.utf16(), term.utf16(), term.size(), table);
 }
 
-bool containsFurtherOn(QStringView name, QStringView term, const char16_t *table)
+// Always inline: it runs for three names a record, and for most of them the
+// call would cost more than the scan.
+Q_ALWAYS_INLINE bool containsFurtherOn(QStringView name, QStringView term, const char16_t *table)
 {
     const qsizetype m = term.size();
     const QStringView t = trimmedBlanks(name);
