@@ -17,12 +17,13 @@ constexpr qsizetype writeBufferLimit = 64 * 1024;
 
 using Kind = FileFailure::Kind;
 
-// Hands over a field's storage, so that reading into the same record again
-// reuses it instead of allocating. The old text is still in it.
+// Hands over a field's storage, emptied, so that reading into the same
+// record again reuses it instead of allocating.
 QString takeStorage(Field &field)
 {
     QString text = field.text();
     field.clear();
+    text.resize(0);
     return text;
 }
 
@@ -224,6 +225,44 @@ bool RecordReader::atEnd()
     }
 }
 
+// Decodes an item that runs past the block at hand, a slice at a time, so
+// that the text grows by little more than it holds. A quoted item ends at a
+// double quote and counts the line ends inside it; any other ends at a comma
+// or line end, which are left for takeItemEnd. False at the end of the file
+// (or a failure) before the item's end.
+bool RecordReader::decodeAcrossBlocks(QString &text, bool quoted)
+{
+    const char16_t *table = cp1250::decodeTable();
+    bool afterCr = false;
+    for (;;) {
+        if (!fill())
+            return false;
+        const auto *begin = reinterpret_cast<const unsigned char *>(m_buffer.constData()) + m_pos;
+        const qsizetype slice = qMin<qsizetype>(m_buffer.size() - m_pos, 256);
+        const qsizetype old = text.size();
+        text.resize(old + slice);
+        QChar *d = text.data() + old;
+        qsizetype n = 0;
+        for (; n < slice; ++n) {
+            const unsigned char b = begin[n];
+            if (quoted) {
+                if (b == '"')
+                    break;
+                if (b == '\r' || (b == '\n' && !afterCr))
+                    ++m_line;
+                afterCr = b == '\r';
+            } else if (b == ',' || b == '\r' || b == '\n') {
+                break;
+            }
+            d[n] = QChar(table[b]);
+        }
+        text.resize(old + n);
+        m_pos += n;
+        if (n < slice)
+            return true;
+    }
+}
+
 bool RecordReader::readItem(Field &out)
 {
     if (m_pending > 0) {
@@ -281,37 +320,12 @@ bool RecordReader::readItem(Field &out)
             return true;
         }
         QString text = takeStorage(out);
-        text.resize(0);
-        const char16_t *table = cp1250::decodeTable();
-        bool afterCr = false;
-        for (;;) {
-            if (!fill()) {
-                if (!m_failure)
-                    fail(Kind::UnclosedQuote, openLine);
-                return false;
-            }
-            const auto *begin = reinterpret_cast<const unsigned char *>(m_buffer.constData()) + m_pos;
-            const qsizetype slice = qMin<qsizetype>(m_buffer.size() - m_pos, 256);
-            const qsizetype old = text.size();
-            text.resize(old + slice);
-            QChar *d = text.data() + old;
-            qsizetype n = 0;
-            for (; n < slice; ++n) {
-                const unsigned char b = begin[n];
-                if (b == '"')
-                    break;
-                if (b == '\r' || (b == '\n' && !afterCr))
-                    ++m_line;
-                afterCr = b == '\r';
-                d[n] = QChar(table[b]);
-            }
-            text.resize(old + n);
-            m_pos += n;
-            if (n < slice) {
-                advance(); // the closing quote
-                break;
-            }
+        if (!decodeAcrossBlocks(text, true)) {
+            if (!m_failure)
+                fail(Kind::UnclosedQuote, openLine);
+            return false;
         }
+        advance(); // the closing quote
         m_lastEnd = takeItemEnd(true);
         out.setText(std::move(text));
     } else {
@@ -326,36 +340,12 @@ bool RecordReader::readItem(Field &out)
             return true;
         }
         QString text = takeStorage(out);
-        text.resize(0);
-        // Runs past the block: decodes while it looks for the end, a slice at
-        // a time, so that the text grows by little more than it holds.
-        const char16_t *table = cp1250::decodeTable();
-        for (;;) {
-            if (!fill()) {
-                if (m_failure)
-                    return false;
-                m_lastEnd = ItemEnd::EndOfFile;
-                break;
-            }
-            const auto *begin = reinterpret_cast<const unsigned char *>(m_buffer.constData()) + m_pos;
-            const qsizetype slice = qMin<qsizetype>(m_buffer.size() - m_pos, 256);
-            const qsizetype old = text.size();
-            text.resize(old + slice);
-            QChar *d = text.data() + old;
-            qsizetype n = 0;
-            for (; n < slice; ++n) {
-                const unsigned char b = begin[n];
-                if (b == ',' || b == '\r' || b == '\n')
-                    break;
-                d[n] = QChar(table[b]);
-            }
-            text.resize(old + n);
-            m_pos += n;
-            if (n < slice) {
-                m_lastEnd = takeItemEnd(false);
-                break;
-            }
-        }
+        if (decodeAcrossBlocks(text, false))
+            m_lastEnd = takeItemEnd(false);
+        else if (m_failure)
+            return false;
+        else
+            m_lastEnd = ItemEnd::EndOfFile;
         out.setText(std::move(text));
     }
     return true;

@@ -94,6 +94,7 @@ private:
     void takeLineEnd(int c);
     ItemEnd takeItemEnd(bool dropOthers);
     bool readItem(Field &out);
+    bool decodeAcrossBlocks(QString &text, bool quoted);
     void fail(FileFailure::Kind kind, qint64 line);
 
     QIODevice *m_device;
