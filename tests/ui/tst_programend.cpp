@@ -30,18 +30,28 @@ bool runUntilEnd()
     return ended && code == 0;
 }
 
+// A scratch file on disk, the main window shown and the help window opened.
+void openWithHelpWindow(WorkFolder &work, QPointer<Valdrun1> &window, QPointer<Info> &help)
+{
+    work.writeBytes("ergebdat.txt", "\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\"\r\n");
+    window = new Valdrun1;
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::mouseClick(window->findChild<QWidget *>("Command4"), Qt::LeftButton);
+    help = window->helpWindow();
+    QVERIFY(help && help->isVisible());
+}
+
 } // namespace
 
 void TstProgramEnd::closeBoxLeavesHelpWindowOpen()
 {
     WorkFolder work;
-    work.writeBytes("ergebdat.txt", "\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\"\r\n");
-    QPointer<Valdrun1> window = new Valdrun1;
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    QTest::mouseClick(window->findChild<QWidget *>("Command4"), Qt::LeftButton);
-    QPointer<Info> help = window->helpWindow();
-    QVERIFY(help && help->isVisible());
+    QPointer<Valdrun1> window;
+    QPointer<Info> help;
+    openWithHelpWindow(work, window, help);
+    if (QTest::currentTestFailed())
+        return;
 
     bool helpOpenAfterClose = false;
     bool mainStillThere = false;
@@ -66,13 +76,11 @@ void TstProgramEnd::closeBoxLeavesHelpWindowOpen()
 void TstProgramEnd::endButtonClosesEveryWindow()
 {
     WorkFolder work;
-    work.writeBytes("ergebdat.txt", "\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\"\r\n");
-    QPointer<Valdrun1> window = new Valdrun1;
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    QTest::mouseClick(window->findChild<QWidget *>("Command4"), Qt::LeftButton);
-    QPointer<Info> help = window->helpWindow();
-    QVERIFY(help && help->isVisible());
+    QPointer<Valdrun1> window;
+    QPointer<Info> help;
+    openWithHelpWindow(work, window, help);
+    if (QTest::currentTestFailed())
+        return;
 
     QTimer::singleShot(0, [&] {
         QTest::mouseClick(window->findChild<QWidget *>("Command3"), Qt::LeftButton);
