@@ -4,11 +4,22 @@
 
 #include "mainwindowharness.h"
 
+#include <memory>
+
 class TstProgramEnd : public QObject {
     Q_OBJECT
 private slots:
+    // Each test starts with a scratch file on disk, the main window shown
+    // and the help window opened.
+    void init();
+    void cleanup();
     void closeBoxLeavesHelpWindowOpen();
     void endButtonClosesEveryWindow();
+
+private:
+    std::unique_ptr<WorkFolder> work;
+    QPointer<Valdrun1> window;
+    QPointer<Info> help;
 };
 
 namespace {
@@ -30,10 +41,13 @@ bool runUntilEnd()
     return ended && code == 0;
 }
 
-// A scratch file on disk, the main window shown and the help window opened.
-void openWithHelpWindow(WorkFolder &work, QPointer<Valdrun1> &window, QPointer<Info> &help)
+
+} // namespace
+
+void TstProgramEnd::init()
 {
-    work.writeBytes("ergebdat.txt", "\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\"\r\n");
+    work = std::make_unique<WorkFolder>();
+    work->writeBytes("ergebdat.txt", "\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\"\r\n");
     window = new Valdrun1;
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -42,17 +56,15 @@ void openWithHelpWindow(WorkFolder &work, QPointer<Valdrun1> &window, QPointer<I
     QVERIFY(help && help->isVisible());
 }
 
-} // namespace
+void TstProgramEnd::cleanup()
+{
+    delete window;
+    delete help;
+    work.reset();
+}
 
 void TstProgramEnd::closeBoxLeavesHelpWindowOpen()
 {
-    WorkFolder work;
-    QPointer<Valdrun1> window;
-    QPointer<Info> help;
-    openWithHelpWindow(work, window, help);
-    if (QTest::currentTestFailed())
-        return;
-
     bool helpOpenAfterClose = false;
     bool mainStillThere = false;
     bool scratchKept = false;
@@ -61,7 +73,7 @@ void TstProgramEnd::closeBoxLeavesHelpWindowOpen()
         QTimer::singleShot(100, [&] {
             helpOpenAfterClose = help && help->isVisible();
             mainStillThere = window && !window->isVisible();
-            scratchKept = work.exists("ergebdat.txt");
+            scratchKept = work->exists("ergebdat.txt");
             if (help)
                 help->windowHandle()->close();
         });
@@ -70,27 +82,19 @@ void TstProgramEnd::closeBoxLeavesHelpWindowOpen()
     QVERIFY(helpOpenAfterClose);
     QVERIFY(mainStillThere);
     QVERIFY(scratchKept);
-    delete window;
 }
 
 void TstProgramEnd::endButtonClosesEveryWindow()
 {
-    WorkFolder work;
-    QPointer<Valdrun1> window;
-    QPointer<Info> help;
-    openWithHelpWindow(work, window, help);
-    if (QTest::currentTestFailed())
-        return;
-
     QTimer::singleShot(0, [&] {
         QTest::mouseClick(window->findChild<QWidget *>("Command3"), Qt::LeftButton);
     });
     QVERIFY(runUntilEnd());
-    QVERIFY(!work.exists("ergebdat.txt"));
+    QVERIFY(!work->exists("ergebdat.txt"));
     QVERIFY(!window->isVisible());
     QVERIFY(!help || !help->isVisible());
     delete window;
-    QVERIFY(!help);
+    QVERIFY(!help); // the help window went with the end
 }
 
 QTEST_MAIN(TstProgramEnd)
