@@ -35,11 +35,6 @@ QString makeSearchTerm(QStringView input)
     return term;
 }
 
-QString comparedName(QStringView name)
-{
-    return lowerCase(trimmedBlanks(name));
-}
-
 namespace {
 
 // Lowered, the m characters at name equal those at term.

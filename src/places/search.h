@@ -19,9 +19,6 @@ inline constexpr qsizetype minimumInputLength = 3;
 // cedilla ş ţ, the only forms the code page of the place list holds.
 QString makeSearchTerm(QStringView input);
 
-// Lower-cased, blank-trimmed form of a name as it is compared.
-QString comparedName(QStringView name);
-
 // The two tests on a name as read, for a term made by makeSearchTerm. They
 // compare the name's compared form without making it, lowering one 16-bit
 // character at a time, so the name must hold no surrogate pair (no name read

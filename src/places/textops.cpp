@@ -21,10 +21,13 @@ const char16_t *lowerTable()
     return table.data();
 }
 
+namespace {
+
+// Writes the lowered text into out; the rest after a character that grows
+// into a surrogate pair goes through again.
 void lowerCaseInto(QStringView text, QString &out)
 {
-    // Written in place; resize keeps the capacity, so a reused buffer does
-    // not allocate.
+    // Written in place, sized once.
     const qsizetype n = text.size();
     if (out.size() != n)
         out.resize(n);
@@ -63,6 +66,8 @@ void lowerCaseInto(QStringView text, QString &out)
     if (w != n)
         out.resize(w);
 }
+
+} // namespace
 
 QString lowerCase(QStringView text)
 {

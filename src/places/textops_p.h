@@ -8,9 +8,6 @@
 
 namespace places {
 
-// lowerCase into out, reusing out's storage.
-void lowerCaseInto(QStringView text, QString &out);
-
 // trimBlanks as a view into text. Inline: the search trims three names a
 // record.
 inline QStringView trimmedBlanks(QStringView text)
