@@ -14,7 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -66,7 +66,7 @@ void enterSearch(benchmark::State &state, const QString &input, const std::strin
         return;
     }
     auto *text1 = w.findChild<QLineEdit *>(QStringLiteral("Text1"));
-    auto *list1 = w.findChild<QListWidget *>(QStringLiteral("List1"));
+    auto *list1 = w.findChild<QListView *>(QStringLiteral("List1"));
     text1->setText(input);
     double total = 0;
     for (auto _ : state) {
@@ -78,7 +78,7 @@ void enterSearch(benchmark::State &state, const QString &input, const std::strin
         total += s;
     }
     keepMean(name, total / static_cast<double>(state.iterations()));
-    state.counters["lines"] = list1->count();
+    state.counters["lines"] = list1->model()->rowCount();
     state.counters["hits"] = w.hitCount;
 }
 

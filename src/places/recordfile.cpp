@@ -148,6 +148,7 @@ bool RecordReader::fill()
         return true;
     if (m_eof || m_failure)
         return false;
+    m_blockStart += m_buffer.size();
     m_buffer.resize(readBlockSize); // keeps its capacity from block to block
     const qint64 n = m_device->read(m_buffer.data(), readBlockSize);
     m_pos = 0;
@@ -477,6 +478,11 @@ FileFailure readAllResultRecords(const QDir &dir, PlaceRecord &record,
     }
     file.close();
     return reader.failure() ? asResultFailure(reader.failure(), path) : FileFailure{};
+}
+
+FileFailure openResultFile(QFile &file, const QString &path)
+{
+    return openResultForReading(file, path);
 }
 
 } // namespace places

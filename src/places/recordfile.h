@@ -56,6 +56,8 @@ struct FileFailure {
         ResultMissing,       // scratch file gone when read back
         ResultUnreadable,
         ResultTooShort,      // fewer records than asked for
+        ResultChanged,       // not the file that the last search wrote
+        ResultTooLong,       // more records than memory can index
     };
     Kind kind = Kind::None;
     QString fileName;        // the file concerned
@@ -85,6 +87,9 @@ public:
     const FileFailure &failure() const { return m_failure; }
     // Line (from 1) at which the next item starts.
     qint64 line() const { return m_line - m_pending; }
+    // Bytes taken from the device so far; right after readPlaceRecord, where
+    // the next record begins.
+    qint64 consumed() const { return m_blockStart + m_pos; }
 
 private:
     enum class ItemEnd { Comma, LineEnd, EndOfFile };
@@ -100,6 +105,7 @@ private:
     QIODevice *m_device;
     QString m_fileName;
     QByteArray m_buffer;
+    qint64 m_blockStart = 0; // device bytes before m_buffer
     qsizetype m_pos = 0;
     bool m_eof = false;
     qint64 m_line = 1;
@@ -153,5 +159,9 @@ FileFailure readResultRecord(const QDir &dir, int index, PlaceRecord &record);
 // calls visit after each. The file is closed on return.
 FileFailure readAllResultRecords(const QDir &dir, PlaceRecord &record,
                                  const std::function<void(PlaceRecord &)> &visit);
+
+// Opens the scratch file at path for reading, unbuffered; ResultMissing or
+// ResultUnreadable when it cannot.
+FileFailure openResultFile(QFile &file, const QString &path);
 
 } // namespace places

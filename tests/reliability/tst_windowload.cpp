@@ -88,7 +88,7 @@ void TstWindowLoad::pick()
     for (int i = 0; i < row.size(); ++i)
         r.field(i).setText(row[i]);
 
-    QCOMPARE(h->list()->item(line)->text(), places::resultLine(r));
+    QCOMPARE(h->list()->lineText(line), places::resultLine(r));
     h->clickLine(line);
     QCOMPARE(catcher->seen.size(), 0);
     QCOMPARE(h->list()->currentRow(), line);

@@ -1,0 +1,60 @@
+#pragma once
+
+// An index of the scratch file that one reading pass makes: where each record
+// begins, with a short check of its fields, and the stamp of the file read.
+// Afterwards record n is read at its place instead of reading records 0..n in
+// turn; only from the very file that the pass read, else ResultChanged.
+// Eight bytes a record.
+
+#include "filestamp.h"
+#include "placerecord.h"
+#include "recordfile.h"
+
+#include <QDir>
+
+#include <functional>
+
+namespace places {
+
+class ResultIndex {
+public:
+    ResultIndex() = default;
+    ~ResultIndex();
+    ResultIndex(const ResultIndex &) = delete;
+    ResultIndex &operator=(const ResultIndex &) = delete;
+
+    // Reads every record of the scratch file in dir in order into record (the
+    // last one stays there) and indexes it; expectedRecords sizes the index
+    // at once. ResultTooLong when the index cannot be allocated. On any
+    // failure the index is left empty.
+    FileFailure build(const QDir &dir, PlaceRecord &record, qint64 expectedRecords = 0);
+    void clear();
+
+    qint64 count() const { return m_count; }
+
+    // Reads record n into record; n == -1 reads none but still opens, checks
+    // and closes the file. ResultChanged when the file is not the one the
+    // index was made from, or record n is not what it held.
+    FileFailure read(const QDir &dir, qint64 n, PlaceRecord &record) const;
+    // Reads records first..first+count-1 in turn, handing each to visit.
+    FileFailure readRange(const QDir &dir, qint64 first, qint64 count,
+                          const std::function<void(qint64, const PlaceRecord &)> &visit) const;
+
+    // Offsets take the upper 40 bits of an entry, the check the lower 24.
+    static constexpr int checkBits = 24;
+    static constexpr qint64 offsetLimit = qint64(1) << (64 - checkBits);
+
+private:
+    bool grow(qint64 capacity);
+    qint64 offsetOf(qint64 n) const { return qint64(m_entries[n] >> checkBits); }
+    quint32 checkOf(qint64 n) const { return quint32(m_entries[n] & ((1u << checkBits) - 1)); }
+    FileFailure openChecked(QFile &file, const QString &path) const;
+
+    quint64 *m_entries = nullptr;
+    qint64 m_count = 0;
+    qint64 m_capacity = 0;
+    qint64 m_end = 0; // where the last record ends
+    FileStamp m_stamp;
+};
+
+} // namespace places
