@@ -1,0 +1,202 @@
+// The index of the scratch file: a record read at its place is the record
+// that reading from the start reaches, and only the file that the index was
+// made from is read.
+
+#include "recordhelpers.h"
+
+#include "resultindex.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <QTest>
+
+using places::FileFailure;
+using places::PlaceRecord;
+using places::ResultIndex;
+using Kind = FileFailure::Kind;
+
+namespace {
+
+// Three records as the search writes them.
+const QByteArray written = "\"Ort 0000\",\"Loc 0000\",\"Hely 0000\",\"Temesch\",\"Timi\xBA\",,\r\n"
+                           "\"Ort 0001\",\"Loc 0001\",\"Hely 0001\",\"Temesch\",\"Timi\xBA\",,\r\n"
+                           "\"Ort 0002\",\"Loc 0002\",\"Hely 0002\",\"Temesch\",\"Timi\xBA\",,\r\n";
+
+QString scratchPath(const QTemporaryDir &dir)
+{
+    return QDir(dir.path()).filePath(places::resultFileName);
+}
+
+} // namespace
+
+class TestResultIndex : public QObject {
+    Q_OBJECT
+private slots:
+    void sameAsReadingFromTheStart_data();
+    void sameAsReadingFromTheStart();
+    void ranges();
+    void changedFile_data();
+    void changedFile();
+    void noIndexBeforeAFill();
+    void indexTooLarge();
+};
+
+void TestResultIndex::sameAsReadingFromTheStart_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("written form") << written;
+    QTest::newRow("commas, blanks and a line end inside quotes")
+        << QByteArray("\"a,b\",\" c \",\"x\r\ny\",\"\",,\"6\",\"7\"\r\n"
+                      "\"second\",\"2\",\"3\",\"4\",\"5\",\"6\",\"7\"\r\n");
+    QTest::newRow("records over several lines and two on one line")
+        << QByteArray("\"a\",\"b\",\"c\"\r\n\"d\",\"e\",\"f\",\"g\",\"h\",\"i\",\"j\",\"k\",\"l\",\"m\",\"n\"\r\n");
+    QTest::newRow("empty lines and blanks between records")
+        << QByteArray("\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\"\r\n\r\n  \"h\",\"i\",\"j\",\"k\",\"l\",\"m\"\r\n");
+    QTest::newRow("lone CR and LF, unquoted items, a quote inside")
+        << QByteArray("a,b ,c\"d,e,f,g,h\rA,B,C,D,E,F,G\n\"x\"tail,y,z,1,2,3,4\r\n");
+    QTest::newRow("a field longer than a read block")
+        << QByteArray("\"") + QByteArray(70000, 'w') + "\",\"b\",,,,,\r\n\"next\",\"2\",\"3\",\"4\",\"5\",\"6\",\"7\"\r\n";
+}
+
+void TestResultIndex::sameAsReadingFromTheStart()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    QVERIFY(testing::writeBytes(scratchPath(dir), bytes));
+    const QList<PlaceRecord> expected = testing::readAll(bytes).records;
+    QVERIFY(!expected.isEmpty());
+
+    ResultIndex index;
+    PlaceRecord last;
+    QCOMPARE(index.build(QDir(dir.path()), last).kind, Kind::None);
+    QCOMPARE(index.count(), expected.size());
+    QCOMPARE(testing::show(last), testing::show(expected.last()));
+    // From the last to the first, so that no read leans on the one before.
+    for (qint64 n = index.count() - 1; n >= 0; --n) {
+        PlaceRecord r;
+        QCOMPARE(index.read(QDir(dir.path()), n, r).kind, Kind::None);
+        QCOMPARE(testing::show(r), testing::show(expected.at(n)));
+        PlaceRecord fromStart;
+        QCOMPARE(places::readResultRecord(QDir(dir.path()), int(n), fromStart).kind, Kind::None);
+        QCOMPARE(r, fromStart);
+    }
+}
+
+void TestResultIndex::ranges()
+{
+    QTemporaryDir dir;
+    QVERIFY(testing::writeBytes(scratchPath(dir), written));
+    ResultIndex index;
+    PlaceRecord last;
+    QCOMPARE(index.build(QDir(dir.path()), last, 3).kind, Kind::None);
+    QStringList names;
+    QList<qint64> numbers;
+    const auto visit = [&](qint64 n, const PlaceRecord &r) {
+        numbers << n;
+        names << r.placeGerman.text();
+    };
+    QCOMPARE(index.readRange(QDir(dir.path()), 1, 2, visit).kind, Kind::None);
+    QCOMPARE(numbers, (QList<qint64>{1, 2}));
+    QCOMPARE(names, (QStringList{"Ort 0001", "Ort 0002"}));
+    QCOMPARE(index.readRange(QDir(dir.path()), 2, 2, visit).kind, Kind::ResultTooShort);
+    PlaceRecord r;
+    QCOMPARE(index.read(QDir(dir.path()), 3, r).kind, Kind::ResultTooShort);
+}
+
+void TestResultIndex::changedFile_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("untouched") << "none" << int(Kind::None);
+    QTest::newRow("deleted") << "delete" << int(Kind::ResultMissing);
+    QTest::newRow("same records in another order, a new file") << "reorder" << int(Kind::ResultChanged);
+    QTest::newRow("same length rewritten in place") << "inplace" << int(Kind::ResultChanged);
+    QTest::newRow("the same bytes written again later") << "touch" << int(Kind::ResultChanged);
+    QTest::newRow("a record appended") << "append" << int(Kind::ResultChanged);
+    QTest::newRow("a folder in its place") << "folder" << int(Kind::ResultUnreadable);
+}
+
+// A file that is not the one indexed is never read as if it were; each kind
+// of change is caught with and without help from the file's times.
+void TestResultIndex::changedFile()
+{
+    QFETCH(QString, change);
+    QFETCH(int, kind);
+    QTemporaryDir dir;
+    const QString path = scratchPath(dir);
+    QVERIFY(testing::writeBytes(path, written));
+    ResultIndex index;
+    PlaceRecord r;
+    QCOMPARE(index.build(QDir(dir.path()), r).kind, Kind::None);
+
+    const QList<QByteArray> lines = written.split('\n');
+    const QByteArray reordered = lines[1] + '\n' + lines[0] + '\n' + lines[2] + '\n';
+    if (change == "delete" || change == "reorder" || change == "folder")
+        QVERIFY(QFile::remove(path));
+    if (change == "reorder")
+        QVERIFY(testing::writeBytes(path, reordered));
+    if (change == "folder")
+        QVERIFY(QDir(dir.path()).mkdir(places::resultFileName));
+    if (change == "inplace" || change == "touch") {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.write(change == "touch" ? written : reordered) == written.size());
+        f.close();
+    }
+    if (change == "touch") {
+        // Times of file systems can be coarse; set one that surely differs.
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    }
+    if (change == "append") {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::Append));
+        QVERIFY(f.write(lines[0] + '\n') > 0);
+    }
+
+    // The first record too: in a reordered file it begins where it did.
+    for (qint64 n : {qint64(0), qint64(1), qint64(-1)}) {
+        PlaceRecord picked = testing::rec("keep|~|~|~|~|~|~");
+        const FileFailure f = index.read(QDir(dir.path()), n, picked);
+        QCOMPARE(int(f.kind), kind);
+        if (f) {
+            QCOMPARE(f.fileName, path);
+            QCOMPARE(picked.placeGerman.text(), QStringLiteral("keep")); // no half record
+        } else if (n >= 0) {
+            QCOMPARE(picked.placeGerman.text(), QStringLiteral("Ort 000") + QString::number(n));
+        }
+        QCOMPARE(int(index.readRange(QDir(dir.path()), 0, 3, [](qint64, const PlaceRecord &) {}).kind), kind);
+    }
+}
+
+// Before a fill there is nothing to compare with: the pick with no line only
+// opens and closes the file, as ever.
+void TestResultIndex::noIndexBeforeAFill()
+{
+    QTemporaryDir dir;
+    ResultIndex index;
+    PlaceRecord r;
+    QCOMPARE(index.read(QDir(dir.path()), -1, r).kind, Kind::ResultMissing);
+    QVERIFY(testing::writeBytes(scratchPath(dir), written));
+    QCOMPARE(index.read(QDir(dir.path()), -1, r).kind, Kind::None);
+    QCOMPARE(index.read(QDir(dir.path()), 0, r).kind, Kind::ResultTooShort);
+}
+
+// An index that memory cannot hold is a failure to report, not an end.
+void TestResultIndex::indexTooLarge()
+{
+    QTemporaryDir dir;
+    QVERIFY(testing::writeBytes(scratchPath(dir), written));
+    ResultIndex index;
+    PlaceRecord r;
+    const FileFailure f = index.build(QDir(dir.path()), r, qint64(1) << 61);
+    QCOMPARE(f.kind, Kind::ResultTooLong);
+    QCOMPARE(f.fileName, scratchPath(dir));
+    QCOMPARE(index.count(), 0);
+    QCOMPARE(index.build(QDir(dir.path()), r, 3).kind, Kind::None);
+    QCOMPARE(index.count(), 3);
+}
+
+QTEST_MAIN(TestResultIndex)
+#include "tst_resultindex.moc"
