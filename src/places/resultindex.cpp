@@ -1,9 +1,11 @@
 #include "resultindex.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QHash>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace places {
 
@@ -12,20 +14,161 @@ namespace {
 using Kind = FileFailure::Kind;
 
 // Tells a record from another one in the same place: a same-length file of
-// other records, or the same records in another order.
-quint32 recordCheck(const PlaceRecord &r)
+// other records, or the same records in another order. Eight bytes at a time
+// with a multiply to mix them; a check, not a defence against an attacker.
+quint32 recordCheck(const char *bytes, qint64 length)
 {
-    size_t h = 0;
-    for (int i = 0; i < PlaceRecord::fieldCount; ++i) {
-        const Field &f = r.field(i);
-        h = qHashMulti(h, f.hasValue(), QStringView(f.text()));
+    quint64 h = quint64(length) * 0x9E3779B97F4A7C15ull;
+    const auto mix = [&h](quint64 w) {
+        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    };
+    qint64 i = 0;
+    for (; i + 8 <= length; i += 8) {
+        quint64 w;
+        std::memcpy(&w, bytes + i, 8);
+        mix(w);
     }
-    return quint32(h ^ (h >> 32)) & ((1u << ResultIndex::checkBits) - 1);
+    if (i < length) {
+        quint64 w = 0;
+        std::memcpy(&w, bytes + i, size_t(length - i));
+        mix(w);
+    }
+    h ^= h >> 29;
+    h *= 0x94D049BB133111EBull;
+    h ^= h >> 32;
+    return quint32(h) & ((1u << ResultIndex::checkBits) - 1);
+}
+
+// The next double quote in [p, end), or end. Most texts are short: eight
+// bytes at a time, without a library call.
+const char *findQuote(const char *p, const char *end)
+{
+    constexpr quint64 ones = 0x0101010101010101ull;
+    constexpr quint64 high = 0x8080808080808080ull;
+    constexpr quint64 quotes = ones * '"';
+    for (; end - p >= 8; p += 8) {
+        quint64 w;
+        std::memcpy(&w, p, 8);
+        const quint64 x = w ^ quotes; // a zero byte where a quote stands
+        if ((x - ones) & ~x & high)
+            break;
+    }
+    while (p < end && *p != '"')
+        ++p;
+    return p;
 }
 
 FileFailure changed(const QString &path)
 {
     return {Kind::ResultChanged, path, 0, {}};
+}
+
+// Finds where records end by the read form (see recordfile.h), as the reader
+// would read them, without making their texts.
+class BoundScanner {
+public:
+    enum class Step { Record, End, NeedMore, Truncated };
+    enum class ItemEnd { Comma, LineEnd, EndOfFile };
+
+    // Scans one record from at up to end; eof tells whether end is the
+    // end of the file. On Record, at is moved past it. lastEnd is the way the
+    // item before ended (carried from record to record).
+    static Step record(const char *end, bool eof, const char *&at, ItemEnd &lastEnd)
+    {
+        const char *p = at;
+        // The end test: nothing but blanks and line ends left.
+        for (const char *q = p;; ++q) {
+            if (q == end) {
+                if (eof)
+                    return Step::End;
+                return Step::NeedMore;
+            }
+            if (*q != ' ' && *q != '\r' && *q != '\n')
+                break;
+        }
+        ItemEnd last = lastEnd;
+        for (int items = 0; items < PlaceRecord::fieldCount; ++items) {
+            while (p < end && *p == ' ')
+                ++p;
+            if (p == end) {
+                if (!eof)
+                    return Step::NeedMore;
+                // Only a comma right before the end opens one last, empty item.
+                if (last != ItemEnd::Comma)
+                    return Step::Truncated;
+                last = ItemEnd::EndOfFile;
+                continue;
+            }
+            const char c = *p;
+            if (c == ',' || c == '\r' || c == '\n') {
+                if (!itemEnd(p, end, eof, false, last))
+                    return Step::NeedMore;
+                continue;
+            }
+            if (c == '"') {
+                const char *q = findQuote(p + 1, end);
+                if (q == end)
+                    return eof ? Step::Truncated : Step::NeedMore; // unclosed quote
+                p = q + 1;
+                if (!itemEnd(p, end, eof, true, last))
+                    return Step::NeedMore;
+                continue;
+            }
+            while (p < end && *p != ',' && *p != '\r' && *p != '\n')
+                ++p;
+            if (p == end && !eof)
+                return Step::NeedMore;
+            if (!itemEnd(p, end, eof, false, last))
+                return Step::NeedMore;
+        }
+        at = p;
+        lastEnd = last;
+        return Step::Record;
+    }
+
+private:
+    // Takes the comma or line end that ends an item (dropOthers: skipping
+    // what stands before it). False when the bytes at hand cannot tell.
+    static bool itemEnd(const char *&p, const char *end, bool eof, bool dropOthers, ItemEnd &last)
+    {
+        for (;;) {
+            if (p == end) {
+                if (!eof)
+                    return false;
+                last = ItemEnd::EndOfFile;
+                return true;
+            }
+            const char c = *p;
+            if (c == ',') {
+                ++p;
+                last = ItemEnd::Comma;
+                return true;
+            }
+            if (c == '\r' || c == '\n') {
+                if (c == '\r' && p + 1 == end && !eof)
+                    return false; // a line feed may follow
+                p += (c == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
+                last = ItemEnd::LineEnd;
+                return true;
+            }
+            if (!dropOthers) {
+                last = ItemEnd::EndOfFile;
+                return true;
+            }
+            ++p;
+        }
+    }
+};
+
+// Decodes the one record that bytes hold, as the reader reads it in the file.
+bool decodeRecord(const QByteArray &bytes, qint64 from, qint64 length, PlaceRecord &record)
+{
+    QByteArray slice = QByteArray::fromRawData(bytes.constData() + from, length);
+    QBuffer buffer(&slice);
+    buffer.open(QIODevice::ReadOnly);
+    RecordReader reader(&buffer);
+    return reader.readPlaceRecord(record) && reader.consumed() == length;
 }
 
 } // namespace
@@ -58,48 +201,91 @@ bool ResultIndex::grow(qint64 capacity)
     return true;
 }
 
-FileFailure ResultIndex::build(const QDir &dir, PlaceRecord &record, qint64 expectedRecords)
+bool ResultIndex::append(qint64 start, const char *bytes, qint64 length)
+{
+    if (start >= offsetLimit)
+        return false;
+    if (m_count == m_capacity && !grow(m_capacity + m_capacity / 2 + 16))
+        return false;
+    m_entries[m_count++] = (quint64(start) << checkBits) | recordCheck(bytes, length);
+    return true;
+}
+
+FileFailure ResultIndex::build(const QDir &dir, PlaceRecord &record, qint64 expectedRecords, qint64 blockSize)
 {
     clear();
     const QString path = dir.filePath(resultFileName);
     QFile file(path);
     if (FileFailure f = openResultFile(file, path))
         return f;
-    FileFailure result;
     const FileStamp stamp = stampOf(file);
-    if (!grow(qMax<qint64>(expectedRecords, 16)))
-        result = {Kind::ResultTooLong, path, 0, {}};
-    RecordReader reader(&file, path);
-    qint64 start = 0;
-    while (!result && !reader.atEnd()) {
-        if (!reader.readPlaceRecord(record))
+    const FileFailure tooLong{Kind::ResultTooLong, path, 0, {}};
+    if (!grow(qMax<qint64>(expectedRecords, 16))) {
+        file.close();
+        return tooLong;
+    }
+
+    // Blocks of the file; a record that runs past one is moved to the front
+    // and scanned again with the next.
+    QByteArray block;
+    qint64 blockStart = 0; // file offset of block's first byte
+    qsizetype at = 0;      // where the next record begins in block
+    bool eof = false;
+    BoundScanner::ItemEnd lastEnd = BoundScanner::ItemEnd::LineEnd;
+    FileFailure result;
+    qint64 lastStart = -1, lastLength = 0;
+    QByteArray lastBytes;
+    for (;;) {
+        const char *const begin = block.constData();
+        const char *p = begin + at;
+        const BoundScanner::Step step = BoundScanner::record(begin + block.size(), eof, p, lastEnd);
+        if (step == BoundScanner::Step::Record) {
+            const qint64 length = p - (begin + at);
+            if (!append(blockStart + at, begin + at, length)) {
+                result = tooLong;
+                break;
+            }
+            lastStart = blockStart + at;
+            lastLength = length;
+            at = p - begin;
+            continue;
+        }
+        if (step == BoundScanner::Step::End)
             break;
-        if (m_count == m_capacity && !grow(m_capacity + m_capacity / 2 + 16)) {
-            result = {Kind::ResultTooLong, path, 0, {}};
+        if (step == BoundScanner::Step::Truncated) {
+            result = {Kind::ResultTooShort, path, 0, {}};
             break;
         }
-        if (start >= offsetLimit) {
-            result = {Kind::ResultTooLong, path, 0, {}};
+        // Keep the last whole record's bytes for decoding it at the end.
+        if (lastStart >= blockStart)
+            lastBytes = block.mid(lastStart - blockStart, lastLength);
+        block.remove(0, at);
+        blockStart += at;
+        at = 0;
+        const qsizetype kept = block.size();
+        const qsizetype want = qMax<qsizetype>(qMax<qint64>(blockSize, 1), kept);
+        block.resize(kept + want);
+        const qint64 n = file.read(block.data() + kept, want);
+        if (n < 0) {
+            result = {Kind::ResultUnreadable, path, 0, file.errorString()};
             break;
         }
-        m_entries[m_count++] = (quint64(start) << checkBits) | recordCheck(record);
-        start = reader.consumed();
+        block.resize(kept + n);
+        eof = n == 0;
     }
     file.close();
-    if (!result && reader.failure()) {
-        // As readAllResultRecords: the reader's kinds become the scratch file's.
-        result = reader.failure();
-        result.fileName = path;
-        if (result.kind == Kind::PlaceListUnreadable)
-            result.kind = Kind::ResultUnreadable;
-        else
-            result.kind = Kind::ResultTooShort;
+    if (!result && m_count > 0) {
+        if (lastStart >= blockStart)
+            lastBytes = block.mid(lastStart - blockStart, lastLength);
+        // currentRecord ends holding the last record, as after reading all.
+        if (!decodeRecord(lastBytes, 0, lastLength, record))
+            result = {Kind::ResultTooShort, path, 0, {}};
     }
     if (result) {
         clear();
         return result;
     }
-    m_end = start;
+    m_end = lastStart >= 0 ? lastStart + lastLength : 0;
     m_stamp = stamp;
     return {};
 }
@@ -136,29 +322,30 @@ FileFailure ResultIndex::readRange(const QDir &dir, qint64 first, qint64 count,
         return {};
     }
     const qint64 base = offsetOf(first);
-    if (!file.seek(base)) {
-        file.close();
-        return {Kind::ResultUnreadable, path, 0, file.errorString()};
-    }
-    RecordReader reader(&file, path);
-    PlaceRecord r;
-    FileFailure result;
-    for (qint64 n = first; n < first + count; ++n) {
-        if (!reader.readPlaceRecord(r)) {
-            result = reader.failure().kind == Kind::PlaceListUnreadable
-                         ? FileFailure{Kind::ResultUnreadable, path, 0, reader.failure().systemMessage}
-                         : changed(path);
-            break;
+    const qint64 end = first + count < m_count ? offsetOf(first + count) : m_end;
+    QByteArray bytes;
+    if (file.seek(base)) {
+        bytes.resize(end - base);
+        const qint64 n = file.read(bytes.data(), end - base);
+        if (n < 0) {
+            const FileFailure f{Kind::ResultUnreadable, path, 0, file.errorString()};
+            file.close();
+            return f;
         }
-        const qint64 end = n + 1 < m_count ? offsetOf(n + 1) : m_end;
-        if (base + reader.consumed() != end || recordCheck(r) != checkOf(n)) {
-            result = changed(path);
-            break;
-        }
-        visit(n, r);
+        bytes.resize(n);
     }
     file.close();
-    return result;
+    if (bytes.size() != end - base)
+        return changed(path);
+    PlaceRecord r;
+    for (qint64 n = first; n < first + count; ++n) {
+        const qint64 from = offsetOf(n) - base;
+        const qint64 length = (n + 1 < m_count ? offsetOf(n + 1) : m_end) - offsetOf(n);
+        if (recordCheck(bytes.constData() + from, length) != checkOf(n) || !decodeRecord(bytes, from, length, r))
+            return changed(path);
+        visit(n, r);
+    }
+    return {};
 }
 
 FileFailure ResultIndex::read(const QDir &dir, qint64 n, PlaceRecord &record) const

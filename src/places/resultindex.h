@@ -1,10 +1,11 @@
 #pragma once
 
 // An index of the scratch file that one reading pass makes: where each record
-// begins, with a short check of its fields, and the stamp of the file read.
+// begins, with a short check of its bytes, and the stamp of the file read.
 // Afterwards record n is read at its place instead of reading records 0..n in
 // turn; only from the very file that the pass read, else ResultChanged.
-// Eight bytes a record.
+// Eight bytes a record. The pass finds the records' bounds by the read form
+// without decoding them; only the last record is decoded.
 
 #include "filestamp.h"
 #include "placerecord.h"
@@ -26,8 +27,11 @@ public:
     // Reads every record of the scratch file in dir in order into record (the
     // last one stays there) and indexes it; expectedRecords sizes the index
     // at once. ResultTooLong when the index cannot be allocated. On any
-    // failure the index is left empty.
-    FileFailure build(const QDir &dir, PlaceRecord &record, qint64 expectedRecords = 0);
+    // failure the index is left empty. The file is read blockSize bytes at a
+    // time (tests make it small, so that records run past blocks).
+    static constexpr qint64 defaultBlockSize = 1024 * 1024;
+    FileFailure build(const QDir &dir, PlaceRecord &record, qint64 expectedRecords = 0,
+                      qint64 blockSize = defaultBlockSize);
     void clear();
 
     qint64 count() const { return m_count; }
@@ -46,6 +50,7 @@ public:
 
 private:
     bool grow(qint64 capacity);
+    bool append(qint64 start, const char *bytes, qint64 length);
     qint64 offsetOf(qint64 n) const { return qint64(m_entries[n] >> checkBits); }
     quint32 checkOf(qint64 n) const { return quint32(m_entries[n] & ((1u << checkBits) - 1)); }
     FileFailure openChecked(QFile &file, const QString &path) const;

@@ -22,6 +22,9 @@ public:
     bool fileChanged() const { return m_fileChanged; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
+    // The view asks for every line's index as it lays them out: at once,
+    // without the virtual calls of the general check.
+    QModelIndex index(int row, int column = 0, const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
     // Lines read at once around the one asked for, and how many of them lie

@@ -37,6 +37,8 @@ private slots:
     void ranges();
     void changedFile_data();
     void changedFile();
+    void fillFailures_data();
+    void fillFailures();
     void noIndexBeforeAFill();
     void indexTooLarge();
 };
@@ -55,7 +57,17 @@ void TestResultIndex::sameAsReadingFromTheStart_data()
     QTest::newRow("lone CR and LF, unquoted items, a quote inside")
         << QByteArray("a,b ,c\"d,e,f,g,h\rA,B,C,D,E,F,G\n\"x\"tail,y,z,1,2,3,4\r\n");
     QTest::newRow("a field longer than a read block")
-        << QByteArray("\"") + QByteArray(70000, 'w') + "\",\"b\",,,,,\r\n\"next\",\"2\",\"3\",\"4\",\"5\",\"6\",\"7\"\r\n";
+        << QByteArray("\"") + QByteArray(1100000, 'w') + "\",\"b\",,,,,\r\n\"next\",\"2\",\"3\",\"4\",\"5\",\"6\",\"7\"\r\n";
+    QTest::newRow("last item unquoted at the end, no line end") << QByteArray("a,b,c,d,e,f,g\r\nh,i,j,k,l,m,n");
+    QTest::newRow("a comma right before the end") << QByteArray("a,b,c,d,e,f,g\r\nh,i,j,k,l,m,");
+    QTest::newRow("a closing quote, then other bytes, at the end")
+        << QByteArray("a,b,c,d,e,f,\"g\"xy\r\n\"h\"z,i,j,k,l,m,\"n\"tail");
+    QTest::newRow("blank lines after the last record") << written + "\r\n  \r\n\n";
+    QByteArray many;
+    for (int i = 0; i < 3000; ++i)
+        many += "\"" + QByteArray(i % 37, 'a' + char(i % 26)) + "\",\"" + QByteArray::number(i)
+                + (i % 5 ? "\",,\"x\",\"y\",\"z\",\r\n" : "\",,\"x\",\"y\",\"z\",\n");
+    QTest::newRow("3,000 records of many lengths") << many;
 }
 
 void TestResultIndex::sameAsReadingFromTheStart()
@@ -66,17 +78,38 @@ void TestResultIndex::sameAsReadingFromTheStart()
     const QList<PlaceRecord> expected = testing::readAll(bytes).records;
     QVERIFY(!expected.isEmpty());
 
+    // Read in blocks of every size from one byte up: records, items, quotes
+    // and CR LF split between two reads.
+    for (const qint64 block : {qint64(1), qint64(2), qint64(5), qint64(64), ResultIndex::defaultBlockSize}) {
+        ResultIndex index;
+        PlaceRecord last;
+        QCOMPARE(index.build(QDir(dir.path()), last, 0, block).kind, Kind::None);
+        QCOMPARE(index.count(), expected.size());
+        QCOMPARE(testing::show(last), testing::show(expected.last()));
+        // From the last to the first, so that no read leans on the one before.
+        for (qint64 n = index.count() - 1; n >= 0; --n) {
+            PlaceRecord r;
+            QCOMPARE(index.read(QDir(dir.path()), n, r).kind, Kind::None);
+            QCOMPARE(r, expected.at(n));
+        }
+        qint64 next = 0;
+        QCOMPARE(index.readRange(QDir(dir.path()), 0, index.count(),
+                                 [&](qint64 n, const PlaceRecord &r) {
+                                     QCOMPARE(n, next);
+                                     QCOMPARE(r, expected.at(n));
+                                     ++next;
+                                 })
+                     .kind,
+                 Kind::None);
+        QCOMPARE(next, index.count());
+    }
+    // And as the pick of the past read it: records 0..n in turn.
     ResultIndex index;
     PlaceRecord last;
     QCOMPARE(index.build(QDir(dir.path()), last).kind, Kind::None);
-    QCOMPARE(index.count(), expected.size());
-    QCOMPARE(testing::show(last), testing::show(expected.last()));
-    // From the last to the first, so that no read leans on the one before.
-    for (qint64 n = index.count() - 1; n >= 0; --n) {
-        PlaceRecord r;
+    for (qint64 n = 0; n < qMin<qint64>(index.count(), 20); ++n) {
+        PlaceRecord r, fromStart;
         QCOMPARE(index.read(QDir(dir.path()), n, r).kind, Kind::None);
-        QCOMPARE(testing::show(r), testing::show(expected.at(n)));
-        PlaceRecord fromStart;
         QCOMPARE(places::readResultRecord(QDir(dir.path()), int(n), fromStart).kind, Kind::None);
         QCOMPARE(r, fromStart);
     }
@@ -167,6 +200,31 @@ void TestResultIndex::changedFile()
             QCOMPARE(picked.placeGerman.text(), QStringLiteral("Ort 000") + QString::number(n));
         }
         QCOMPARE(int(index.readRange(QDir(dir.path()), 0, 3, [](qint64, const PlaceRecord &) {}).kind), kind);
+    }
+}
+
+void TestResultIndex::fillFailures_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("ends inside a record") << written.left(written.size() - 12);
+    QTest::newRow("a quote that never closes") << written + "\"open,,,,,,\r\n";
+}
+
+// A scratch file that ends inside a record lists nothing, as the reader
+// that reads it whole reports it.
+void TestResultIndex::fillFailures()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    QVERIFY(testing::writeBytes(scratchPath(dir), bytes));
+    QVERIFY(testing::readAll(bytes).failure);
+    for (const qint64 block : {qint64(3), ResultIndex::defaultBlockSize}) {
+        ResultIndex index;
+        PlaceRecord r;
+        const FileFailure f = index.build(QDir(dir.path()), r, 0, block);
+        QCOMPARE(f.kind, Kind::ResultTooShort);
+        QCOMPARE(f.fileName, scratchPath(dir));
+        QCOMPARE(index.count(), 0);
     }
 }
 
