@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace places {
 
@@ -16,7 +17,7 @@ using Kind = FileFailure::Kind;
 // Tells a record from another one in the same place: a same-length file of
 // other records, or the same records in another order. Eight bytes at a time
 // with a multiply to mix them; a check, not a defence against an attacker.
-quint32 recordCheck(const char *bytes, qint64 length)
+quint16 recordCheck(const char *bytes, qint64 length)
 {
     quint64 h = quint64(length) * 0x9E3779B97F4A7C15ull;
     const auto mix = [&h](quint64 w) {
@@ -37,7 +38,7 @@ quint32 recordCheck(const char *bytes, qint64 length)
     h ^= h >> 29;
     h *= 0x94D049BB133111EBull;
     h ^= h >> 32;
-    return quint32(h) & ((1u << ResultIndex::checkBits) - 1);
+    return quint16(h);
 }
 
 // The next double quote in [p, end), or end. Most texts are short: eight
@@ -175,13 +176,17 @@ bool decodeRecord(const QByteArray &bytes, qint64 from, qint64 length, PlaceReco
 
 ResultIndex::~ResultIndex()
 {
-    std::free(m_entries);
+    clear();
 }
 
 void ResultIndex::clear()
 {
-    std::free(m_entries);
-    m_entries = nullptr;
+    std::free(m_lengths);
+    std::free(m_checks);
+    std::free(m_groups);
+    m_lengths = nullptr;
+    m_checks = nullptr;
+    m_groups = nullptr;
     m_count = m_capacity = m_end = 0;
     m_stamp = {};
 }
@@ -191,24 +196,48 @@ bool ResultIndex::grow(qint64 capacity)
 {
     if (capacity <= m_capacity)
         return true;
-    if (quint64(capacity) > SIZE_MAX / sizeof(quint64))
+    if (quint64(capacity) > SIZE_MAX / sizeof(quint32))
         return false;
-    void *p = std::realloc(m_entries, size_t(capacity) * sizeof(quint64));
-    if (!p)
+    const size_t n = size_t(capacity);
+    const size_t groups = n / groupSize + 1;
+    if (void *p = std::realloc(m_lengths, n * sizeof(quint32)))
+        m_lengths = static_cast<quint32 *>(p);
+    else
         return false;
-    m_entries = static_cast<quint64 *>(p);
+    if (void *p = std::realloc(m_checks, n * sizeof(quint16)))
+        m_checks = static_cast<quint16 *>(p);
+    else
+        return false;
+    if (void *p = std::realloc(m_groups, groups * sizeof(qint64)))
+        m_groups = static_cast<qint64 *>(p);
+    else
+        return false;
     m_capacity = capacity;
     return true;
 }
 
 bool ResultIndex::append(qint64 start, const char *bytes, qint64 length)
 {
-    if (start >= offsetLimit)
+    if (length > qint64(std::numeric_limits<quint32>::max()))
         return false;
     if (m_count == m_capacity && !grow(m_capacity + m_capacity / 2 + 16))
         return false;
-    m_entries[m_count++] = (quint64(start) << checkBits) | recordCheck(bytes, length);
+    if (m_count % groupSize == 0)
+        m_groups[m_count / groupSize] = start;
+    m_lengths[m_count] = quint32(length);
+    m_checks[m_count] = recordCheck(bytes, length);
+    ++m_count;
     return true;
+}
+
+qint64 ResultIndex::offsetOf(qint64 n) const
+{
+    if (n >= m_count)
+        return m_end;
+    qint64 offset = m_groups[n / groupSize];
+    for (qint64 i = n - n % groupSize; i < n; ++i)
+        offset += m_lengths[i];
+    return offset;
 }
 
 FileFailure ResultIndex::build(const QDir &dir, PlaceRecord &record, qint64 expectedRecords, qint64 blockSize)
@@ -322,7 +351,9 @@ FileFailure ResultIndex::readRange(const QDir &dir, qint64 first, qint64 count,
         return {};
     }
     const qint64 base = offsetOf(first);
-    const qint64 end = first + count < m_count ? offsetOf(first + count) : m_end;
+    qint64 end = base;
+    for (qint64 n = first; n < first + count; ++n)
+        end += lengthOf(n);
     QByteArray bytes;
     if (file.seek(base)) {
         bytes.resize(end - base);
@@ -338,12 +369,13 @@ FileFailure ResultIndex::readRange(const QDir &dir, qint64 first, qint64 count,
     if (bytes.size() != end - base)
         return changed(path);
     PlaceRecord r;
+    qint64 from = 0;
     for (qint64 n = first; n < first + count; ++n) {
-        const qint64 from = offsetOf(n) - base;
-        const qint64 length = (n + 1 < m_count ? offsetOf(n + 1) : m_end) - offsetOf(n);
-        if (recordCheck(bytes.constData() + from, length) != checkOf(n) || !decodeRecord(bytes, from, length, r))
+        const qint64 length = lengthOf(n);
+        if (recordCheck(bytes.constData() + from, length) != m_checks[n] || !decodeRecord(bytes, from, length, r))
             return changed(path);
         visit(n, r);
+        from += length;
     }
     return {};
 }

@@ -4,7 +4,8 @@
 // begins, with a short check of its bytes, and the stamp of the file read.
 // Afterwards record n is read at its place instead of reading records 0..n in
 // turn; only from the very file that the pass read, else ResultChanged.
-// Eight bytes a record. The pass finds the records' bounds by the read form
+// About six bytes a record: its length and check, and every 64th record's
+// offset. The pass finds the records' bounds by the read form
 // without decoding them; only the last record is decoded.
 
 #include "filestamp.h"
@@ -44,18 +45,19 @@ public:
     FileFailure readRange(const QDir &dir, qint64 first, qint64 count,
                           const std::function<void(qint64, const PlaceRecord &)> &visit) const;
 
-    // Offsets take the upper 40 bits of an entry, the check the lower 24.
-    static constexpr int checkBits = 24;
-    static constexpr qint64 offsetLimit = qint64(1) << (64 - checkBits);
+    // Records of a group of this many share one stored offset.
+    static constexpr qint64 groupSize = 64;
 
 private:
     bool grow(qint64 capacity);
     bool append(qint64 start, const char *bytes, qint64 length);
-    qint64 offsetOf(qint64 n) const { return qint64(m_entries[n] >> checkBits); }
-    quint32 checkOf(qint64 n) const { return quint32(m_entries[n] & ((1u << checkBits) - 1)); }
+    qint64 offsetOf(qint64 n) const;
+    qint64 lengthOf(qint64 n) const { return m_lengths[n]; }
     FileFailure openChecked(QFile &file, const QString &path) const;
 
-    quint64 *m_entries = nullptr;
+    quint32 *m_lengths = nullptr; // each record's bytes
+    quint16 *m_checks = nullptr;  // each record's check
+    qint64 *m_groups = nullptr;   // where record k * groupSize begins
     qint64 m_count = 0;
     qint64 m_capacity = 0;
     qint64 m_end = 0; // where the last record ends

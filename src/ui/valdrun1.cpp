@@ -117,13 +117,18 @@ int keyCode(const QKeyEvent *e)
 
 // Whether a list of this many lines can be shown: beside the index, the
 // list view lays out every line (a few bytes each); a list that memory
-// cannot hold is a message, not an end of the program.
+// cannot hold is a message, not an end of the program. Tried only for long
+// lists: a short block given back would make the allocator keep later ones
+// of its size in the heap, where they stay after they are given back too.
 bool listFits(qint64 lines)
 {
     if (lines > std::numeric_limits<int>::max())
         return false;
+    const size_t bytes = size_t(lines) * 8;
+    if (bytes < (size_t(64) << 20))
+        return true;
     // Asked for through a volatile, so that the compiler keeps the call.
-    void *volatile room = std::malloc(size_t(lines) * 8 + 1);
+    void *volatile room = std::malloc(bytes);
     const bool fits = room != nullptr;
     std::free(room);
     return fits;
