@@ -1,6 +1,7 @@
 #include "filestamp.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -9,6 +10,8 @@
 #elif defined(Q_OS_WIN)
 #include <io.h>
 #include <windows.h>
+
+#include <string>
 #endif
 
 namespace places {
@@ -27,6 +30,24 @@ qint64 fileTime(DWORD high, DWORD low)
 {
     return qint64((quint64(high) << 32) | low);
 }
+
+bool stampOfHandle(HANDLE h, FileStamp &s)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    if (h == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(h, &info))
+        return false;
+    s.device = info.dwVolumeSerialNumber;
+    s.fileId = (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    s.size = qint64((quint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+    // In units of 100 ns; only compared, never shown.
+    s.modifiedNs = fileTime(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
+    FILE_BASIC_INFO basic;
+    if (GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic))
+        s.changedNs = basic.ChangeTime.QuadPart;
+    s.regular = GetFileType(h) == FILE_TYPE_DISK && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    s.valid = true;
+    return true;
+}
 #endif
 
 } // namespace
@@ -34,12 +55,12 @@ qint64 fileTime(DWORD high, DWORD low)
 FileStamp stampOf(QFile &openFile)
 {
     FileStamp s;
-    const int fd = openFile.handle();
-    if (fd < 0)
+    if (!openFile.isOpen())
         return s;
 #if defined(Q_OS_UNIX)
+    const int fd = openFile.handle();
     struct stat st;
-    if (::fstat(fd, &st) != 0)
+    if (fd < 0 || ::fstat(fd, &st) != 0)
         return s;
     s.device = quint64(st.st_dev);
     s.fileId = quint64(st.st_ino);
@@ -54,20 +75,19 @@ FileStamp stampOf(QFile &openFile)
     s.regular = S_ISREG(st.st_mode);
     s.valid = true;
 #elif defined(Q_OS_WIN)
-    const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-    BY_HANDLE_FILE_INFORMATION info;
-    if (h == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(h, &info))
+    // A file that Qt opened by name has no C file number; but while it is
+    // open it cannot be removed or renamed (Qt does not share it for
+    // deletion), so the file under its name is the open one.
+    const int fd = openFile.handle();
+    if (fd >= 0 && stampOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), s))
         return s;
-    s.device = info.dwVolumeSerialNumber;
-    s.fileId = (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    s.size = qint64((quint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
-    // In units of 100 ns; only compared, never shown.
-    s.modifiedNs = fileTime(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
-    FILE_BASIC_INFO basic;
-    if (GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic))
-        s.changedNs = basic.ChangeTime.QuadPart;
-    s.regular = GetFileType(h) == FILE_TYPE_DISK && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-    s.valid = true;
+    const std::wstring path = QDir::toNativeSeparators(openFile.fileName()).toStdWString();
+    const HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        stampOfHandle(h, s);
+        CloseHandle(h);
+    }
 #else
     // No file number here: size and times of the named file.
     const QFileInfo info(openFile.fileName());
