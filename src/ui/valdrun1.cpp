@@ -25,6 +25,10 @@
 #include <cstdlib>
 #include <limits>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 const QString labelSearch = QStringLiteral("Ergänzung");
@@ -132,6 +136,16 @@ bool listFits(qint64 lines)
     const bool fits = room != nullptr;
     std::free(room);
     return fits;
+}
+
+// The C library keeps memory given back in its heap for the next request;
+// after a long list's layout that is several bytes a line that no one asks
+// for again. Where the library can return it to the system, it does so.
+void giveBackFreeMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 } // namespace
@@ -537,6 +551,10 @@ void Valdrun1::showSearchResults()
             currentRecord.placeHungarian = places::columnForm(currentRecord.placeHungarian.text());
         }
         m_listModel->setRows(int(m_resultIndex.count()));
+        // Laid out now rather than at the first paint, so that what the
+        // layout's growing tables left free in the heap can go back at once.
+        List1->doItemsLayout();
+        giveBackFreeMemory();
     }
     m_listBusy = false;
 

@@ -29,6 +29,14 @@ QString scratchPath(const QTemporaryDir &dir)
 
 } // namespace
 
+// Under AddressSanitizer a request that memory cannot meet ends the process
+// unless the allocator may say no, as the C library does; the test of an
+// index too large needs that answer.
+extern "C" const char *__asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+
 class TestResultIndex : public QObject {
     Q_OBJECT
 private slots:
