@@ -133,7 +133,8 @@ void enterSearch(benchmark::State &state, const QString &dir, const QString &inp
     state.counters["hits"] = w.hitCount;
 }
 
-// The core search alone, as Enter runs it with three blanks.
+// The core search alone, as Enter runs it with three blanks: the old scratch
+// file deleted, the list searched and the new one written.
 void coreSearch(benchmark::State &state, const QString &dir, const std::string &name)
 {
     double total = 0;
@@ -141,6 +142,7 @@ void coreSearch(benchmark::State &state, const QString &dir, const std::string &
     qint32 hits = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
+        places::deleteResultFile(QDir(dir)); // as Enter does first
         const places::SearchResult r = places::searchPlaces(places::makeSearchTerm(QStringLiteral("   ")),
                                                             places::SearchMode::StartsWith, record, QDir(dir));
         const double s = std::chrono::duration<double>(Clock::now() - t0).count();

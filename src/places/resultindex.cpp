@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <QHash>
+#include <QSysInfo>
+#include <QtAlgorithms>
 
 #include <cstdlib>
 #include <cstring>
@@ -20,25 +22,25 @@ using Kind = FileFailure::Kind;
 quint16 recordCheck(const char *bytes, qint64 length)
 {
     quint64 h = quint64(length) * 0x9E3779B97F4A7C15ull;
-    const auto mix = [&h](quint64 w) {
-        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 31;
-    };
-    qint64 i = 0;
-    for (; i + 8 <= length; i += 8) {
+    const auto word = [bytes](qint64 at) {
         quint64 w;
-        std::memcpy(&w, bytes + i, 8);
-        mix(w);
-    }
-    if (i < length) {
-        quint64 w = 0;
-        std::memcpy(&w, bytes + i, size_t(length - i));
-        mix(w);
+        std::memcpy(&w, bytes + at, 8);
+        return w;
+    };
+    if (length >= 8) {
+        qint64 i = 0;
+        for (; i + 8 <= length; i += 8)
+            h = (h + word(i)) * 0xBF58476D1CE4E5B9ull;
+        if (i < length) // the last eight bytes, overlapping the ones before
+            h = (h + word(length - 8)) * 0xBF58476D1CE4E5B9ull;
+    } else {
+        for (qint64 i = 0; i < length; ++i)
+            h = (h + quint8(bytes[i])) * 0xBF58476D1CE4E5B9ull;
     }
     h ^= h >> 29;
     h *= 0x94D049BB133111EBull;
     h ^= h >> 32;
-    return quint16(h);
+    return quint16(h ^ (h >> 16));
 }
 
 // The next double quote in [p, end), or end. Most texts are short: eight
@@ -52,8 +54,12 @@ const char *findQuote(const char *p, const char *end)
         quint64 w;
         std::memcpy(&w, p, 8);
         const quint64 x = w ^ quotes; // a zero byte where a quote stands
-        if ((x - ones) & ~x & high)
+        // The lowest flagged byte is always a quote; higher ones may not be.
+        if (const quint64 found = (x - ones) & ~x & high) {
+            if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+                return p + qCountTrailingZeroBits(found) / 8;
             break;
+        }
     }
     while (p < end && *p != '"')
         ++p;

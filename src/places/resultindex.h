@@ -30,7 +30,7 @@ public:
     // at once. ResultTooLong when the index cannot be allocated. On any
     // failure the index is left empty. The file is read blockSize bytes at a
     // time (tests make it small, so that records run past blocks).
-    static constexpr qint64 defaultBlockSize = 1024 * 1024;
+    static constexpr qint64 defaultBlockSize = 64 * 1024;
     FileFailure build(const QDir &dir, PlaceRecord &record, qint64 expectedRecords = 0,
                       qint64 blockSize = defaultBlockSize);
     void clear();
