@@ -48,13 +48,15 @@ struct FileFailure {
     enum class Kind {
         None,
         PlaceListMissing,    // no such file
-        PlaceListUnreadable, // exists but cannot be opened or read
+        PlaceListUnreadable, // exists but cannot be opened or read, or is no regular file
+        PlaceListEmpty,      // holds no record at all (no bytes, or blanks and line ends
+                             // only); the search itself reports no failure then
         PlaceListTruncated,  // ends inside a record
         UnclosedQuote,       // a quoted item runs to the end of the file
-        ResultNotCreatable,  // cannot be opened for writing
-        ResultWriteFailed,   // a write came short (full disk, ...)
+        ResultNotCreatable,  // cannot be opened for writing, or is not a plain file of its own
+        ResultWriteFailed,   // a write came short or the closing failed (full disk, ...)
         ResultMissing,       // scratch file gone when read back
-        ResultUnreadable,
+        ResultUnreadable,    // cannot be opened or read, or is no regular file
         ResultTooShort,      // fewer records than asked for
     };
     Kind kind = Kind::None;
@@ -112,12 +114,14 @@ private:
 // Writes records in the written form. Whole records only: records are
 // gathered in a bounded buffer and written out; if a write comes short, the
 // file is cut back to the last whole record (or removed if that fails too)
-// and failure() is set. Open the file Unbuffered, so that what a write
-// reports is what reached the file. Any QFile will do, which lets tests hand
-// in one that fails.
+// and failure() is set, with the system's reason for the failed write. Open
+// the file Unbuffered, so that what a write reports is what reached the file.
+// Any QFile will do, which lets tests hand in one that fails.
 class RecordWriter {
 public:
-    explicit RecordWriter(QFile *file);
+    // fileName names the file in failures and for its removal; empty takes
+    // file->fileName() (a QFile opened on a handle has none).
+    explicit RecordWriter(QFile *file, QString fileName = {});
     // Drops what finish() has not written out.
     ~RecordWriter();
 
@@ -136,10 +140,36 @@ private:
     void cutBack();
 
     QFile *m_file;
+    QString m_fileName;
     QByteArray m_buffer;
     qint64 m_committed = 0; // bytes on the device that end on a whole record
     FileFailure m_failure;
 };
+
+// ---- opening and closing. Every opening of the place list and of the
+// scratch file goes through these. A file opened here is unbuffered and is
+// closed with QFile::close() (or closeResultFile for a written scratch file).
+
+// Opens the place list at path for reading. Anything but a regular file (a
+// FIFO, a device, a socket, a folder) is refused at once, without waiting
+// on it: PlaceListUnreadable. A missing list is PlaceListMissing.
+FileFailure openPlaceListForReading(QFile &file, const QString &path);
+
+// Opens the scratch file at path for reading, as openPlaceListForReading
+// does: ResultUnreadable for anything but a regular file, ResultMissing.
+FileFailure openResultForReading(QFile &file, const QString &path);
+
+// Creates the scratch file at path for writing, empty. Never opens it through
+// a link, and empties it only once it is known to be a regular file with no
+// other name (no hard link) that is not the place list open in placeList
+// (when given); otherwise nothing is changed and ResultNotCreatable is
+// returned. Nothing stale is removed here: deleteResultFile does that first.
+FileFailure createResultFile(QFile &file, const QString &path, const QFile *placeList = nullptr);
+
+// Closes the scratch file written through file and reports a failed closing
+// (a late write error) as ResultWriteFailed naming path. The file is closed
+// whatever happens.
+FileFailure closeResultFile(QFile &file, const QString &path);
 
 // Deletes the scratch file in dir; every failure is ignored.
 void deleteResultFile(const QDir &dir = QDir::current());

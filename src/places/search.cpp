@@ -3,23 +3,11 @@
 #include "textops.h"
 #include "textops_p.h"
 
-#include <QFileInfo>
 
 namespace places {
 
 namespace {
-
 using Kind = FileFailure::Kind;
-
-FileFailure openPlaceList(QFile &list, const QString &path)
-{
-    if (list.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return {};
-    // A missing list must never pass for an empty one.
-    const Kind kind = QFileInfo::exists(path) ? Kind::PlaceListUnreadable : Kind::PlaceListMissing;
-    return {kind, path, 0, list.errorString()};
-}
-
 } // namespace
 
 QString makeSearchTerm(QStringView input)
@@ -110,16 +98,15 @@ SearchResult searchPlaces(QStringView term, SearchMode mode, PlaceRecord &curren
     const QString listPath = dir.filePath(placeListName);
     const QString resultPath = dir.filePath(resultFileName);
 
-    QFile list(listPath);
-    result.failure = openPlaceList(list, listPath);
+    QFile list;
+    result.failure = openPlaceListForReading(list, listPath);
     if (result.failure) {
         deleteResultFile(dir);
         return result;
     }
-    resultFile.setFileName(resultPath);
-    // Unbuffered: every write's count is what reached the disk.
-    if (!resultFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        result.failure = {Kind::ResultNotCreatable, resultPath, 0, resultFile.errorString()};
+    // Never through a link, never over the place list or another file's name.
+    result.failure = createResultFile(resultFile, resultPath, &list);
+    if (result.failure) {
         list.close();
         deleteResultFile(dir);
         return result;
@@ -127,7 +114,7 @@ SearchResult searchPlaces(QStringView term, SearchMode mode, PlaceRecord &curren
 
     {
         RecordReader reader(&list, listPath);
-        RecordWriter writer(&resultFile);
+        RecordWriter writer(&resultFile, resultPath);
         const char16_t *table = lowerTable();
         bool writeOk = true;
         while (writeOk && !reader.atEnd()) {
@@ -156,7 +143,10 @@ SearchResult searchPlaces(QStringView term, SearchMode mode, PlaceRecord &curren
             result.failure = writer.failure();
     }
     list.close();
-    resultFile.close();
+    // A late write error shows only at the closing.
+    const FileFailure closing = closeResultFile(resultFile, resultPath);
+    if (!result.failure)
+        result.failure = closing;
     // Never leave a partial result behind.
     if (result.failure)
         deleteResultFile(dir);

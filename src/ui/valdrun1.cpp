@@ -487,6 +487,16 @@ void Valdrun1::command1Click()
         Text1->setFocus();
         return;
     }
+    if (recordsRead == 0) {
+        // Not the input is wrong but the list, which holds no place. Its
+        // empty scratch file stays, as after any search without hits.
+        const places::FileFailure empty{places::FileFailure::Kind::PlaceListEmpty,
+                                        QDir::current().filePath(places::placeListName), 0, {}};
+        const FailureMessage m = fileFailureMessage(empty);
+        showMessage(this, m.text, m.title);
+        Text1->setFocus();
+        return;
+    }
     showSearchResults();
 }
 
