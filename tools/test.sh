@@ -5,7 +5,7 @@
 # corpus, so that a memory fault or undefined behaviour fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh clang libclang-rt-14-dev
+bash tools/setup.sh clang libclang-rt-14-dev strace
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVALDRUN_BUILD_TESTS=ON
 cmake --build build-test -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen

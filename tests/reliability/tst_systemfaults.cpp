@@ -303,6 +303,11 @@ void TstSystemFaults::linkThatCannotBeDeleted()
             for (const QString &p : {folder, listPath})
                 QVERIFY(::chown(QFile::encodeName(p).constData(), ordinaryUid, ordinaryUid) == 0);
             QVERIFY(::lchown(QFile::encodeName(scratchPath).constData(), ordinaryUid, ordinaryUid) == 0);
+            if (!commandWorks(QStringList(prefix) << QStringLiteral("sh") << QStringLiteral("-c")
+                                                  << QStringLiteral("test -x \"$0\" && test -w \"$1\"")
+                                                  << QCoreApplication::applicationFilePath() << listPath))
+                QSKIP("the ordinary account cannot reach this program or its folder here (a private home or "
+                      "temporary folder)");
         }
         // Write right back in any case, so that the folder can be removed.
         const auto writable = qScopeGuard([&folder] {
