@@ -3,7 +3,6 @@
 #include "textops.h"
 #include "textops_p.h"
 
-
 namespace places {
 
 namespace {

@@ -491,8 +491,12 @@ bool makeEntry(Entry entry, const QString &path, const QByteArray &bytes)
     case Entry::RegularFile:
         return writeBytes(path, bytes);
     case Entry::LinkToFile:
+#ifdef Q_OS_UNIX
         return writeBytes(path + QStringLiteral(".target"), bytes)
             && QFile::link(QFileInfo(path).fileName() + QStringLiteral(".target"), path);
+#else
+        return false; // a shortcut, not a link
+#endif
     case Entry::Missing:
         return true;
     case Entry::Folder:

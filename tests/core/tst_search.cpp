@@ -322,7 +322,7 @@ void TestSearch::failures()
     QVERIFY(writeList(dir, fixtureList));
     QVERIFY(writeBytes(otherPath, "kept"));
     std::unique_ptr<FifoRelease> release;
-    int fifoReader = -1;
+    [[maybe_unused]] int fifoReader = -1;
 
     switch (fault) {
     case Fault::ListMissing:

@@ -259,6 +259,8 @@ void TstSystemFaults::linkThatCannotBeDeleted()
     QFETCH(bool, hardLink);
     QFETCH(bool, asRoot);
 #ifndef Q_OS_UNIX
+    Q_UNUSED(hardLink);
+    Q_UNUSED(asRoot);
     QSKIP("links and folder rights are made here on POSIX only");
 #else
     if (asRoot && !isRoot())
