@@ -34,6 +34,7 @@
 #include <QFile>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 class QIODevice;
@@ -68,6 +69,55 @@ struct FileFailure {
     explicit operator bool() const { return kind != Kind::None; }
 };
 
+// One record's seven items as the bytes of their texts in the file (without
+// the quotes around them), not yet decoded. Lets the search compare the names
+// and write a hit without turning every field into text first: every byte is
+// one character and the writer gives back the same byte, so the bytes are
+// written as they came.
+class RecordBytes {
+public:
+    bool hasValue(int i) const { return m_items[size_t(i)].hasValue; }
+    QByteArrayView bytes(int i) const
+    {
+        const Item &item = m_items[size_t(i)];
+        return {m_bytes.constData() + item.begin, item.size};
+    }
+    // Only an unquoted item can hold a double quote.
+    bool quoteInside(int i) const { return m_items[size_t(i)].quoteInside; }
+    // Items read so far; fieldCount once the record is whole.
+    int itemCount() const { return m_count; }
+    // Field i as text, or no value.
+    void decodeInto(int i, Field &field) const;
+
+private:
+    friend class RecordReader;
+    struct Item {
+        qsizetype begin = 0;
+        qsizetype size = 0;
+        bool hasValue = false;
+        bool quoteInside = false;
+    };
+    void clear()
+    {
+        m_used = 0;
+        m_count = 0;
+    }
+    // An item's bytes are put in place in three steps: begin, then room for
+    // n bytes at its end and take as many of them as were filled (again and
+    // again for an item that runs over several blocks), then end, which
+    // counts it.
+    void beginItem();
+    char *room(qsizetype n);
+    void take(qsizetype n) { m_items[size_t(m_count)].size += n; m_used += n; }
+    void endItem() { ++m_count; }
+    void addNoValue();
+
+    std::array<Item, PlaceRecord::fieldCount> m_items{};
+    QByteArray m_bytes; // the texts of the items one after the other; room behind
+    qsizetype m_used = 0;
+    int m_count = 0;
+};
+
 // Reports the place list's failure kinds (PlaceListUnreadable,
 // PlaceListTruncated, UnclosedQuote); the scratch file's readers below turn
 // them into the ResultFile kinds.
@@ -81,6 +131,9 @@ public:
     // Reads the next seven items into record. On failure returns false, leaves
     // record with the fields read so far and failure() tells what happened.
     bool readPlaceRecord(PlaceRecord &record);
+    // The same, keeping the items as bytes. On failure record holds the items
+    // read so far.
+    bool readRecordBytes(RecordBytes &record);
 
     const FileFailure &failure() const { return m_failure; }
     // Line (from 1) at which the next item starts.
@@ -93,8 +146,8 @@ private:
     void advance() { ++m_pos; }
     void takeLineEnd(int c);
     ItemEnd takeItemEnd(bool dropOthers);
-    bool readItem(Field &out);
-    bool decodeAcrossBlocks(QString &text, bool quoted);
+    bool readItem(RecordBytes &out);
+    bool copyAcrossBlocks(RecordBytes &out, bool quoted);
     void fail(FileFailure::Kind kind, qint64 line);
 
     QIODevice *m_device;
@@ -107,6 +160,7 @@ private:
     qint64 m_pending = 0;
     ItemEnd m_lastEnd = ItemEnd::LineEnd;
     FileFailure m_failure;
+    RecordBytes m_record; // what readPlaceRecord decodes
 };
 
 // Writes records in the written form. Whole records only: records are
@@ -122,6 +176,8 @@ public:
     ~RecordWriter();
 
     bool writePlaceRecord(const PlaceRecord &record);
+    // The same line for the record that bytes decodes to.
+    bool writePlaceRecord(const RecordBytes &bytes);
     // Pushes out what is buffered. Must be called before closing the file.
     bool finish();
 
@@ -129,9 +185,11 @@ public:
 
     // The record's line in the written form, in Windows-1250.
     static QByteArray encodeRecord(const PlaceRecord &record);
+    static QByteArray encodeRecord(const RecordBytes &bytes);
 
 private:
     bool flushBuffer();
+    bool flushWhenFull();
 
     void cutBack();
 
