@@ -169,29 +169,16 @@ FileFailure openResultForReading(QFile &file, const QString &path)
 
 // ---- the bytes of a record
 
-void RecordBytes::beginItem()
+void RecordBytes::keepOwn()
 {
-    Item &item = m_items[size_t(m_count)];
-    item.begin = m_used;
-    item.size = 0;
-    item.hasValue = true;
-    item.quoteInside = false;
-}
-
-char *RecordBytes::room(qsizetype n)
-{
-    if (m_bytes.size() - m_used < n) // grows rarely: the room stays from record to record
-        m_bytes.resize(qMax(2 * m_bytes.size(), m_used + n + 256));
-    return m_bytes.data() + m_used;
-}
-
-void RecordBytes::addNoValue()
-{
-    Item &item = m_items[size_t(m_count++)];
-    item.begin = m_used;
-    item.size = 0;
-    item.hasValue = false;
-    item.quoteInside = false;
+    for (int i = 0; i < m_count; ++i) {
+        Item &item = m_items[size_t(i)];
+        if (item.own || !item.hasValue)
+            continue;
+        item.offset = m_own.size();
+        m_own.append(item.data, item.size);
+        item.own = true;
+    }
 }
 
 void RecordBytes::decodeInto(int i, Field &field) const
@@ -201,8 +188,8 @@ void RecordBytes::decodeInto(int i, Field &field) const
         field.clear();
         return;
     }
-    decodeRun(field.fillText(), reinterpret_cast<const unsigned char *>(m_bytes.constData()) + item.begin,
-              item.size);
+    const QByteArrayView text = bytes(i);
+    decodeRun(field.fillText(), reinterpret_cast<const unsigned char *>(text.data()), text.size());
 }
 
 // ---- reader
@@ -224,6 +211,9 @@ bool RecordReader::fill()
         return true;
     if (m_eof || m_failure)
         return false;
+    // The block is read over: the records handed out keep their bytes.
+    for (RecordBytes &r : m_records)
+        r.keepOwn();
     m_buffer.resize(readBlockSize); // keeps its capacity from block to block
     const qint64 n = m_device->read(m_buffer.data(), readBlockSize);
     m_pos = 0;
@@ -301,22 +291,25 @@ bool RecordReader::atEnd()
     }
 }
 
-// Copies an item that runs past the block at hand, a slice at a time. A
+// Gathers an item that runs past the block at hand, a slice at a time. A
 // quoted item ends at a double quote and counts the line ends inside it; any
 // other ends at a comma or line end, which are left for takeItemEnd. False at
 // the end of the file (or a failure) before the item's end.
-bool RecordReader::copyAcrossBlocks(RecordBytes &out, bool quoted)
+bool RecordReader::gatherAcrossBlocks(RecordBytes &out, bool quoted)
 {
+    // The items before it first, so that the refills below find nothing to
+    // put between this item's bytes.
+    out.keepOwn();
+    out.beginOwnItem();
     bool afterCr = false;
     for (;;) {
         if (!fill())
             return false;
-        const auto *begin = reinterpret_cast<const unsigned char *>(m_buffer.constData()) + m_pos;
-        const qsizetype slice = qMin<qsizetype>(m_buffer.size() - m_pos, 256);
-        char *d = out.room(slice);
+        const char *begin = m_buffer.constData() + m_pos;
+        const qsizetype slice = m_buffer.size() - m_pos;
         qsizetype n = 0;
         for (; n < slice; ++n) {
-            const unsigned char b = begin[n];
+            const char b = begin[n];
             if (quoted) {
                 if (b == '"')
                     break;
@@ -326,9 +319,8 @@ bool RecordReader::copyAcrossBlocks(RecordBytes &out, bool quoted)
             } else if (b == ',' || b == '\r' || b == '\n') {
                 break;
             }
-            d[n] = char(b);
         }
-        out.take(n);
+        out.appendOwn(begin, n);
         m_pos += n;
         if (n < slice)
             return true;
@@ -364,26 +356,24 @@ bool RecordReader::readItem(RecordBytes &out)
         return true;
     }
 
-    const auto *block = reinterpret_cast<const unsigned char *>(m_buffer.constData());
-    out.beginItem();
+    const char *block = m_buffer.constData();
     if (c == '"') {
         const qint64 openLine = m_line;
         advance();
-        // Most items end inside the block at hand: found at once, copied at once.
+        // Most items end inside the block at hand: found at once, and left
+        // where they stand.
         const qsizetype rest = m_buffer.size() - m_pos;
         if (const void *q = rest > 0 ? std::memchr(block + m_pos, '"', size_t(rest)) : nullptr) {
-            const unsigned char *text = block + m_pos;
-            const qsizetype n = static_cast<const unsigned char *>(q) - text;
-            std::memcpy(out.room(n), text, size_t(n));
-            out.take(n);
-            out.endItem();
-            if (mayHoldLineEnd(text, n)) {
+            const char *text = block + m_pos;
+            const qsizetype n = static_cast<const char *>(q) - text;
+            out.addItem(text, n);
+            const auto *u = reinterpret_cast<const unsigned char *>(text);
+            if (mayHoldLineEnd(u, n)) {
                 bool afterCr = false;
                 for (qsizetype i = 0; i < n; ++i) {
-                    const unsigned char b = text[i];
-                    if (b == '\r' || (b == '\n' && !afterCr))
+                    if (u[i] == '\r' || (u[i] == '\n' && !afterCr))
                         ++m_line;
-                    afterCr = b == '\r';
+                    afterCr = u[i] == '\r';
                 }
             }
             m_pos += n + 1; // and the closing quote
@@ -396,7 +386,7 @@ bool RecordReader::readItem(RecordBytes &out)
             }
             return true;
         }
-        if (!copyAcrossBlocks(out, true)) {
+        if (!gatherAcrossBlocks(out, true)) {
             if (!m_failure)
                 fail(Kind::UnclosedQuote, openLine);
             return false;
@@ -412,48 +402,51 @@ bool RecordReader::readItem(RecordBytes &out)
     while (n < size && block[n] != ',' && block[n] != '\r' && block[n] != '\n')
         ++n;
     if (n < size) {
-        std::memcpy(out.room(n - m_pos), block + m_pos, size_t(n - m_pos));
-        out.take(n - m_pos);
+        const QByteArrayView text(block + m_pos, n - m_pos);
+        out.addItem(text.data(), text.size(), text.contains('"'));
         m_pos = n;
         m_lastEnd = takeItemEnd(false);
-    } else if (copyAcrossBlocks(out, false)) {
-        m_lastEnd = takeItemEnd(false);
-    } else if (m_failure) {
-        return false;
-    } else {
-        m_lastEnd = ItemEnd::EndOfFile;
+        return true;
     }
+    if (gatherAcrossBlocks(out, false))
+        m_lastEnd = takeItemEnd(false);
+    else if (m_failure)
+        return false;
+    else
+        m_lastEnd = ItemEnd::EndOfFile;
     const QByteArrayView text = out.bytes(out.m_count);
     out.m_items[size_t(out.m_count)].quoteInside = text.contains('"');
     out.endItem();
     return true;
 }
 
-bool RecordReader::readRecordBytes(RecordBytes &record)
+const RecordBytes &RecordReader::readRecordBytes()
 {
-    if (m_failure)
-        return false;
-    const qint64 startLine = line();
+    RecordBytes &record = m_records[m_next];
+    m_next ^= 1;
     record.clear();
+    if (m_failure)
+        return record;
+    const qint64 startLine = line();
     for (int i = 0; i < PlaceRecord::fieldCount; ++i) {
         if (!readItem(record)) {
             if (!m_failure)
                 fail(Kind::PlaceListTruncated, startLine);
-            return false;
+            break;
         }
     }
-    return true;
+    return record;
 }
 
 bool RecordReader::readPlaceRecord(PlaceRecord &record)
 {
-    const bool whole = readRecordBytes(m_record);
+    const RecordBytes &bytes = readRecordBytes();
     Field *const fields[PlaceRecord::fieldCount] = {
         &record.placeGerman,    &record.placeRomanian,    &record.placeHungarian, &record.districtGerman,
         &record.districtRomanian, &record.extra1, &record.extra2};
-    for (int i = 0; i < m_record.itemCount(); ++i)
-        m_record.decodeInto(i, *fields[i]);
-    return whole;
+    for (int i = 0; i < bytes.itemCount(); ++i)
+        bytes.decodeInto(i, *fields[i]);
+    return bytes.isWhole();
 }
 
 // ---- writer

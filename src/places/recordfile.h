@@ -73,48 +73,65 @@ struct FileFailure {
 // the quotes around them), not yet decoded. Lets the search compare the names
 // and write a hit without turning every field into text first: every byte is
 // one character and the writer gives back the same byte, so the bytes are
-// written as they came.
+// written as they came. Made by RecordReader, which keeps it valid (see
+// there).
 class RecordBytes {
 public:
+    RecordBytes() = default;
+    // Points into the reader's block: not to be copied.
+    RecordBytes(const RecordBytes &) = delete;
+    RecordBytes &operator=(const RecordBytes &) = delete;
+
     bool hasValue(int i) const { return m_items[size_t(i)].hasValue; }
     QByteArrayView bytes(int i) const
     {
         const Item &item = m_items[size_t(i)];
-        return {m_bytes.constData() + item.begin, item.size};
+        return {item.own ? m_own.constData() + item.offset : item.data, item.size};
     }
     // Only an unquoted item can hold a double quote.
     bool quoteInside(int i) const { return m_items[size_t(i)].quoteInside; }
     // Items read so far; fieldCount once the record is whole.
     int itemCount() const { return m_count; }
+    bool isWhole() const { return m_count == PlaceRecord::fieldCount; }
     // Field i as text, or no value.
     void decodeInto(int i, Field &field) const;
 
 private:
     friend class RecordReader;
     struct Item {
-        qsizetype begin = 0;
+        const char *data = nullptr; // in the reader's block, unless own
+        qsizetype offset = 0;       // in m_own, if own
         qsizetype size = 0;
         bool hasValue = false;
+        bool own = false;
         bool quoteInside = false;
     };
     void clear()
     {
-        m_used = 0;
         m_count = 0;
+        if (!m_own.isEmpty())
+            m_own.resize(0); // keeps its capacity
     }
-    // An item's bytes are put in place in three steps: begin, then room for
-    // n bytes at its end and take as many of them as were filled (again and
-    // again for an item that runs over several blocks), then end, which
-    // counts it.
-    void beginItem();
-    char *room(qsizetype n);
-    void take(qsizetype n) { m_items[size_t(m_count)].size += n; m_used += n; }
+    void addItem(const char *data, qsizetype n, bool quoteInside = false)
+    {
+        m_items[size_t(m_count++)] = {data, 0, n, true, false, quoteInside};
+    }
+    void addNoValue() { m_items[size_t(m_count++)] = {}; }
+    // An item that runs past the block is gathered in the record's own
+    // storage, then counted with endItem.
+    void beginOwnItem() { m_items[size_t(m_count)] = {nullptr, m_own.size(), 0, true, true, false}; }
+    void appendOwn(const char *bytes, qsizetype n)
+    {
+        m_own.append(bytes, n);
+        m_items[size_t(m_count)].size += n;
+    }
     void endItem() { ++m_count; }
-    void addNoValue();
+    // Copies the items that point into the reader's block into own storage,
+    // before the block is read over.
+    void keepOwn();
 
     std::array<Item, PlaceRecord::fieldCount> m_items{};
-    QByteArray m_bytes; // the texts of the items one after the other; room behind
-    qsizetype m_used = 0;
+    QByteArray m_own;
     int m_count = 0;
 };
 
@@ -131,9 +148,12 @@ public:
     // Reads the next seven items into record. On failure returns false, leaves
     // record with the fields read so far and failure() tells what happened.
     bool readPlaceRecord(PlaceRecord &record);
-    // The same, keeping the items as bytes. On failure record holds the items
-    // read so far.
-    bool readRecordBytes(RecordBytes &record);
+    // The same, keeping the items as bytes in a record of the reader's own,
+    // which it returns; unless it isWhole(), it holds the items read so far
+    // and failure() tells why. A record stays valid until the read after the
+    // next one, so the last whole record is still at hand when the next read
+    // fails halfway.
+    const RecordBytes &readRecordBytes();
 
     const FileFailure &failure() const { return m_failure; }
     // Line (from 1) at which the next item starts.
@@ -147,7 +167,7 @@ private:
     void takeLineEnd(int c);
     ItemEnd takeItemEnd(bool dropOthers);
     bool readItem(RecordBytes &out);
-    bool copyAcrossBlocks(RecordBytes &out, bool quoted);
+    bool gatherAcrossBlocks(RecordBytes &out, bool quoted);
     void fail(FileFailure::Kind kind, qint64 line);
 
     QIODevice *m_device;
@@ -160,7 +180,8 @@ private:
     qint64 m_pending = 0;
     ItemEnd m_lastEnd = ItemEnd::LineEnd;
     FileFailure m_failure;
-    RecordBytes m_record; // what readPlaceRecord decodes
+    RecordBytes m_records[2]; // read in turn
+    int m_next = 0;
 };
 
 // Writes records in the written form. Whole records only: records are

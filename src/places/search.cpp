@@ -199,15 +199,13 @@ SearchResult searchPlaces(QStringView term, SearchMode mode, PlaceRecord &curren
         const LowerBytes lower{lowerByteTable()};
         // Records stay bytes: the names are compared as they are, a hit is
         // written as it was read, and only the last record is decoded into
-        // currentRecord. Two in turn, so that the last whole one is still at
-        // hand when the next fails halfway.
-        RecordBytes records[2];
+        // currentRecord.
         const RecordBytes *last = nullptr;
         const RecordBytes *partial = nullptr;
         bool writeOk = true;
         while (writeOk && !reader.atEnd()) {
-            RecordBytes &record = records[last == &records[0] ? 1 : 0];
-            if (!reader.readRecordBytes(record)) {
+            const RecordBytes &record = reader.readRecordBytes();
+            if (!record.isWhole()) {
                 partial = &record;
                 break;
             }
