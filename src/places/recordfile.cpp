@@ -167,6 +167,38 @@ FileFailure openResultForReading(QFile &file, const QString &path)
 
 } // namespace
 
+// Position of the first double quote in the n bytes at p, or -1. Sets
+// lineEnd when a byte that may be a line end stands before it. Eight bytes at
+// a time: in each word the lowest byte that a test finds is exact (the tests
+// can only err above a true find), which is all that is looked at.
+inline qsizetype findQuote(const unsigned char *p, qsizetype n, bool &lineEnd)
+{
+    constexpr quint64 ones = 0x0101010101010101ull;
+    constexpr quint64 high = 0x8080808080808080ull;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, p + i, 8);
+        const quint64 x = w ^ (ones * '"');
+        const quint64 quote = (x - ones) & ~x & high;   // bytes equal to '"'
+        const quint64 below = (w - ones * 0x0E) & ~w & high; // bytes below 0x0E
+        if (quote != 0) {
+            if ((below & ((quote & (~quote + 1)) - 1)) != 0)
+                lineEnd = true;
+            return i + qCountTrailingZeroBits(quote) / 8;
+        }
+        if (below != 0)
+            lineEnd = true;
+    }
+    for (; i < n; ++i) {
+        if (p[i] == '"')
+            return i;
+        if (p[i] <= '\r')
+            lineEnd = true;
+    }
+    return -1;
+}
+
 // ---- the bytes of a record
 
 void RecordBytes::keepOwn()
@@ -420,6 +452,35 @@ bool RecordReader::readItem(RecordBytes &out)
     return true;
 }
 
+// The common item of a place list: quoted, right at hand, its closing quote
+// in the block and a comma or CR LF right behind it, no line end inside. Taken
+// at once; anything else is left untouched for readItem.
+inline bool RecordReader::takeQuotedInBlock(RecordBytes &out)
+{
+    const qsizetype size = m_buffer.size();
+    const auto *block = reinterpret_cast<const unsigned char *>(m_buffer.constData());
+    if (m_pending > 0 || m_pos >= size || block[m_pos] != '"')
+        return false;
+    const qsizetype begin = m_pos + 1;
+    bool lineEnd = false;
+    const qsizetype n = findQuote(block + begin, size - begin, lineEnd);
+    if (n < 0 || lineEnd)
+        return false;
+    const qsizetype after = begin + n + 1;
+    if (after < size && block[after] == ',') {
+        m_pos = after + 1;
+        m_lastEnd = ItemEnd::Comma;
+    } else if (after + 1 < size && block[after] == '\r' && block[after + 1] == '\n') {
+        m_pos = after + 2;
+        ++m_line;
+        m_lastEnd = ItemEnd::LineEnd;
+    } else {
+        return false;
+    }
+    out.addItem(m_buffer.constData() + begin, n);
+    return true;
+}
+
 const RecordBytes &RecordReader::readRecordBytes()
 {
     RecordBytes &record = m_records[m_next];
@@ -429,6 +490,8 @@ const RecordBytes &RecordReader::readRecordBytes()
         return record;
     const qint64 startLine = line();
     for (int i = 0; i < PlaceRecord::fieldCount; ++i) {
+        if (takeQuotedInBlock(record))
+            continue;
         if (!readItem(record)) {
             if (!m_failure)
                 fail(Kind::PlaceListTruncated, startLine);

@@ -166,6 +166,7 @@ private:
     void advance() { ++m_pos; }
     void takeLineEnd(int c);
     ItemEnd takeItemEnd(bool dropOthers);
+    bool takeQuotedInBlock(RecordBytes &out);
     bool readItem(RecordBytes &out);
     bool gatherAcrossBlocks(RecordBytes &out, bool quoted);
     void fail(FileFailure::Kind kind, qint64 line);
