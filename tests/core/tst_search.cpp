@@ -55,6 +55,8 @@ private slots:
     void scratchFileBytes();
     void emptyList();
     void lastRecordStaysCurrent();
+    void currentAfterHalfRecord_data();
+    void currentAfterHalfRecord();
 
     void failures_data();
     void failures();
@@ -210,6 +212,31 @@ void TestSearch::lastRecordStaysCurrent()
     PlaceRecord current;
     QVERIFY(!searchPlaces(u"xyz", SearchMode::Contains, current, QDir(dir.path())).failure);
     QCOMPARE(show(current), QStringLiteral("HAUSDORF|Casa au|Hazau|D|d||"));
+}
+
+// A list that ends inside a record leaves the last whole record current,
+// with what was read of the next one over it.
+void TestSearch::currentAfterHalfRecord_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("current");
+    QTest::newRow("two items of seven") << fixtureList + QStringLiteral("\"Neudorf\",\"Satu Nou\"\r\n")
+                                        << QStringLiteral("Neudorf|Satu Nou|Hazau|D|d||");
+    QTest::newRow("unclosed quote in the second item")
+        << fixtureList + QStringLiteral("\"Neudorf\",\"Satu Nou,\r\nx,y\r\n")
+        << QStringLiteral("Neudorf|Casa au|Hazau|D|d||");
+    QTest::newRow("no whole record before") << QStringLiteral("a,b,c\r\n") << QStringLiteral("a|b|c|~|~|~|~");
+}
+
+void TestSearch::currentAfterHalfRecord()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, current);
+    QTemporaryDir dir;
+    QVERIFY(writeList(dir, list));
+    PlaceRecord record;
+    QVERIFY(searchPlaces(u"au", SearchMode::StartsWith, record, QDir(dir.path())).failure);
+    QCOMPARE(show(record), current);
 }
 
 // ---- failures
