@@ -2,8 +2,10 @@
 
 // The record file form shared by the place list and the scratch file.
 //
-// Layers: bytes (a QIODevice, read in blocks) -> characters (Windows-1250)
-// -> items -> records. Every failure names the line it happened on.
+// Layers: bytes (a QIODevice, read in blocks) -> items, still as bytes ->
+// records (RecordBytes) -> characters (Windows-1250), only for the fields
+// that are decoded (PlaceRecord). Every failure names the line it happened
+// on.
 //
 // Read form:
 //  - an item ends at a comma, a line end or the end of the file; the comma
