@@ -2,6 +2,7 @@
 
 #include "codepage.h"
 #include "recordhelpers.h"
+#include "textops.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +55,8 @@ private slots:
     void search();
     void scratchFileBytes();
     void emptyList();
+    void everyLetterOfTheCodePage_data();
+    void everyLetterOfTheCodePage();
     void lastRecordStaysCurrent();
     void currentAfterHalfRecord_data();
     void currentAfterHalfRecord();
@@ -203,6 +206,52 @@ void TestSearch::emptyList()
     QCOMPARE(result.hitCount, 0);
     QVERIFY(QFile::exists(dir.filePath(resultFileName)));
     QCOMPARE(QFileInfo(dir.filePath(resultFileName)).size(), 0);
+}
+
+// The search lowers the names byte by byte as they stand in the list; every
+// character of the code page must fall as the term's lowering has it.
+void TestSearch::everyLetterOfTheCodePage_data()
+{
+    QTest::addColumn<SearchMode>("mode");
+    QTest::newRow("begins") << SearchMode::StartsWith;
+    QTest::newRow("further on") << SearchMode::Contains;
+}
+
+void TestSearch::everyLetterOfTheCodePage()
+{
+    QFETCH(SearchMode, mode);
+    // One place per character, its name the character between two letters;
+    // the double quote cannot stand in a quoted name, the blank is trimmed.
+    QStringList names;
+    QByteArray list;
+    for (int b = 0; b < 256; ++b) {
+        if (b == '"' || b == ' ')
+            continue;
+        const QString name = u'Q' + cp1250::toUnicode(static_cast<unsigned char>(b)) + u'q';
+        names << name;
+        PlaceRecord r = rec(QStringLiteral("-|-|-|-|-|-|-"));
+        r.placeGerman = name;
+        list += RecordWriter::encodeRecord(r);
+    }
+    QTemporaryDir dir;
+    QVERIFY(writeBytes(QDir(dir.path()).filePath(placeListName), list));
+    qint32 allHits = 0;
+    for (const QString &name : names) {
+        const QString term = places::makeSearchTerm(mode == SearchMode::StartsWith ? name.first(2) : name.sliced(1));
+        qint32 expected = 0;
+        for (const QString &other : names) {
+            const qsizetype at = lowerCase(other).indexOf(term);
+            expected += mode == SearchMode::StartsWith ? at == 0 : at > 0;
+        }
+        PlaceRecord current;
+        const SearchResult r = searchPlaces(term, mode, current, QDir(dir.path()));
+        QVERIFY(!r.failure);
+        QVERIFY2(r.hitCount == expected, qPrintable(name));
+        allHits += r.hitCount;
+    }
+    // Each name finds itself at least, but for those of Q and q in Contains,
+    // which begin with the term.
+    QVERIFY(allHits >= names.size() - 2);
 }
 
 void TestSearch::lastRecordStaysCurrent()
