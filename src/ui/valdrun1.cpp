@@ -208,6 +208,11 @@ QAccessibleInterface *PictureBox::accessibleInterface(const QString &className, 
     return nullptr;
 }
 
+namespace {
+// Width of the focus mark over the picture's edge, in pixels.
+constexpr int focusEdge = 3;
+} // namespace
+
 void PictureBox::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);
@@ -216,12 +221,14 @@ void PictureBox::paintEvent(QPaintEvent *event)
     p.setClipRect(inside);
     p.drawImage(inside.topLeft(), m_image);
     if (hasFocus()) {
-        // Over the picture, just inside the border, as the style marks the
-        // focus on any other control.
+        // The style's focus mark just inside the border, kept to a narrow
+        // edge: some styles (Fusion) tint the whole rectangle, and the
+        // picture is to stay as it is.
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
         focus.rect = inside;
         focus.backgroundColor = palette().color(QPalette::Window);
+        p.setClipRegion(QRegion(inside) - QRegion(inside.adjusted(focusEdge, focusEdge, -focusEdge, -focusEdge)));
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
     }
 }

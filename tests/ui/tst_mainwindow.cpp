@@ -510,8 +510,8 @@ void TstMainWindow::pictureFocusMark_data()
     }
 }
 
-// Reached by Tab, a picture box shows the style's focus mark over the
-// picture, inside its border; leaving it, the box looks as before.
+// Reached by Tab, a picture box shows the style's focus mark along the
+// picture's edge, inside its border; leaving it, the box looks as before.
 void TstMainWindow::pictureFocusMark()
 {
     QFETCH(QString, name);
@@ -540,9 +540,8 @@ void TstMainWindow::pictureFocusMark()
                 changedInCore += core.contains(x, y);
             }
     QVERIFY2(changed > 0, "no focus mark");
-    // The Windows style marks the edge with dots and leaves the picture.
-    if (style == QLatin1String("Windows"))
-        QCOMPARE(changedInCore, 0);
+    // A mark along the edge; the picture itself stays as it is.
+    QCOMPARE(changedInCore, 0);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QVERIFY(h->focusName() != name);

@@ -158,15 +158,12 @@ void TstX11Window::underOpenbox()
     Helper openbox;
     if (!openbox.start(QStringLiteral("openbox"), {}))
         QSKIP("openbox is not installed");
-    // A window of our own shows when openbox has taken over.
+    // A window of our own shows when openbox has taken over: it frames the
+    // windows it finds as well as new ones.
     QWidget probe;
     probe.resize(100, 100);
     probe.show();
-    QVERIFY(QTest::qWaitFor([&] {
-        probe.hide();
-        probe.show();
-        return probe.windowHandle()->frameMargins().top() > 0;
-    }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return probe.windowHandle()->frameMargins().top() > 0; }, 10000));
     probe.hide();
 
     Valdrun1 w;
