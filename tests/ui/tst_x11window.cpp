@@ -124,8 +124,17 @@ void TstX11Window::copyAfterEnd()
         env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
         if (!managerProcess.start(manager, managerArgs, env))
             QSKIP(qPrintable(manager + QStringLiteral(" is not installed")));
-        // Let it claim the clipboard before the copy.
-        QTest::qWait(1500);
+        // It is at work once it keeps a text that this test copies and
+        // then lets go of.
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        const QString marker = QStringLiteral("bereit");
+        QVERIFY2(QTest::qWaitFor([&] {
+            clipboard->setText(marker);
+            QTest::qWait(700);
+            clipboard->clear();
+            QTest::qWait(700);
+            return clipboard->text() == marker;
+        }, 15000), "the clipboard manager does not keep what is copied");
     }
 
     WorkFolder work;
