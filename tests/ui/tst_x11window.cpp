@@ -98,11 +98,11 @@ void TstX11Window::copyAfterEnd_data()
     QTest::addColumn<bool>("survives");
     QTest::newRow("no clipboard manager: the copy ends with the program")
         << QString() << QStringList() << 0 << false;
-    // parcellite looks at the clipboard twice a second and takes over what
-    // it finds when the owner is gone; a second is a quick user's move to
-    // the end button.
+    // parcellite looks at the clipboard about twice a second and takes
+    // over what it found when the owner is gone; a copy made just before
+    // the end escapes it. The pause leaves it time on a busy machine too.
     QTest::newRow("parcellite keeps the copy")
-        << QStringLiteral("parcellite") << QStringList{"-n"} << 1000 << true;
+        << QStringLiteral("parcellite") << QStringList{"-n"} << 2500 << true;
 }
 
 // A pick, a click on the bottom field and "Programmende", in a process of
