@@ -251,7 +251,7 @@ FileFailure ResultIndex::build(const QDir &dir, PlaceRecord &record, qint64 expe
     clear();
     const QString path = dir.filePath(resultFileName);
     QFile file(path);
-    if (FileFailure f = openResultFile(file, path))
+    if (FileFailure f = openResultForReading(file, path))
         return f;
     const FileStamp stamp = stampOf(file);
     const FileFailure tooLong{Kind::ResultTooLong, path, 0, {}};
@@ -327,7 +327,7 @@ FileFailure ResultIndex::build(const QDir &dir, PlaceRecord &record, qint64 expe
 
 FileFailure ResultIndex::openChecked(QFile &file, const QString &path) const
 {
-    if (FileFailure f = openResultFile(file, path))
+    if (FileFailure f = openResultForReading(file, path))
         return f;
     const FileStamp now = stampOf(file);
     if (!now.valid || !now.regular) {
@@ -392,7 +392,7 @@ FileFailure ResultIndex::read(const QDir &dir, qint64 n, PlaceRecord &record) co
         const QString path = dir.filePath(resultFileName);
         QFile file(path);
         // Before any list fill there is nothing to compare with.
-        FileFailure f = m_stamp.valid ? openChecked(file, path) : openResultFile(file, path);
+        FileFailure f = m_stamp.valid ? openChecked(file, path) : openResultForReading(file, path);
         file.close();
         return f;
     }

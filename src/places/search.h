@@ -42,8 +42,9 @@ struct SearchResult {
 // partial result.
 SearchResult searchPlaces(QStringView term, SearchMode mode, PlaceRecord &currentRecord,
                           const QDir &dir = QDir::current());
-// The same, writing the scratch file through resultFile (not yet open; its
-// name is set here), so that tests can hand in a file that fails.
+// The same, writing the scratch file through resultFile (not yet open; it is
+// opened on a handle by createResultFile and closed by closeResultFile), so
+// that tests can hand in a file that fails.
 SearchResult searchPlaces(QStringView term, SearchMode mode, PlaceRecord &currentRecord,
                           const QDir &dir, QFile &resultFile);
 

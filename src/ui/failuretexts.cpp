@@ -65,6 +65,13 @@ FailureMessage fileFailureMessage(const FileFailure &failure)
                     + QStringLiteral("kann nicht gelesen werden.") + systemLine(f) + br + br
                     + QStringLiteral("Prüfen Sie, ob Sie die Datei lesen dürfen und ob ein anderes") + br
                     + QStringLiteral("Programm sie gesperrt hat. ") + searchAgain};
+    case Kind::PlaceListEmpty:
+        return {QStringLiteral(" Ortsliste leer "),
+                QStringLiteral("Die Ortsliste >") + list.name + QStringLiteral("< im Ordner") + br
+                    + list.folder + br
+                    + QStringLiteral("enthält keinen einzigen Ort: sie ist leer oder hat nur Leerzeichen") + br
+                    + QStringLiteral("und Zeilenenden.") + br + br
+                    + QStringLiteral("Ersetzen Sie die Datei durch eine vollständige Ortsliste. ") + searchAgain};
     case Kind::PlaceListTruncated:
         return {QStringLiteral(" Ortsliste unvollständig "),
                 QStringLiteral("Die Ortsliste >") + list.name + QStringLiteral("< im Ordner") + br

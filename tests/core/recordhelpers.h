@@ -10,6 +10,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace testing {
 
 // A record from "a|b|~|..." : seven fields split at '|', "~" = no value.
@@ -85,25 +92,43 @@ inline bool writeBytes(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
-// A file whose writes fail once `budget` bytes have been written; the write
-// that crosses the budget writes its share and reports the short count. With
-// failResize the cut back fails too.
+// The system's text for a full disk, as a failing write reports it.
+inline QString noSpaceText()
+{
+    return QString::fromLocal8Bit(std::strerror(ENOSPC));
+}
+
+// A file whose writes fail once `budget` bytes have been written, as on a
+// full disk: the write that crosses the budget writes its share and reports
+// the short count with no error (as QFile does), the next one fails with the
+// system's reason. With failResize the cut back fails too; with failClose the
+// system's closing call fails (its handle is gone before QFile closes it).
 class FailingFile : public QFile {
 public:
     using QFile::QFile;
     qint64 budget = 0;
     bool failResize = false;
+    bool failClose = false;
 
     bool resize(qint64 size) override
     {
         return failResize ? false : QFile::resize(size);
     }
 
+    void close() override
+    {
+#ifdef Q_OS_UNIX
+        if (failClose && isOpen() && handle() >= 0)
+            ::close(handle());
+#endif
+        QFile::close();
+    }
+
 protected:
     qint64 writeData(const char *data, qint64 len) override
     {
         if (budget <= 0) {
-            setErrorString(QStringLiteral("No space left on device"));
+            setErrorString(noSpaceText());
             return -1;
         }
         const qint64 n = QFile::writeData(data, qMin(len, budget));

@@ -2,11 +2,14 @@
 
 #include "codepage.h"
 #include "recordhelpers.h"
+#include "specialfiles.h"
 
 #include <QRandomGenerator>
 #include <cstring>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 using namespace places;
 using namespace testing;
@@ -30,10 +33,18 @@ private slots:
 
     void roundTripOfReadItems();
     void roundTripOfGeneratedRecords();
+    void recordBytesAsFields_data();
+    void recordBytesAsFields();
 
     void shortWriteKeepsWholeRecords_data();
     void shortWriteKeepsWholeRecords();
     void failedCutBackRemovesFile();
+
+    void openingForReading_data();
+    void openingForReading();
+    void creatingTheScratchFile_data();
+    void creatingTheScratchFile();
+    void failedClosing();
 
     void readResultRecord_data();
     void readResultRecord();
@@ -403,6 +414,75 @@ void TestRecordFile::roundTripOfGeneratedRecords()
     }
 }
 
+namespace {
+
+// Hands out at most chunk bytes a read, so that items and records straddle
+// the reader's refills.
+class ChunkDevice : public QIODevice {
+public:
+    ChunkDevice(QByteArray bytes, qint64 chunk) : m_bytes(std::move(bytes)), m_chunk(chunk) {}
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = qMin(qMin(maxSize, m_chunk), qint64(m_bytes.size()) - m_pos);
+        if (n <= 0)
+            return 0;
+        std::memcpy(data, m_bytes.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_chunk;
+    qint64 m_pos = 0;
+};
+
+} // namespace
+
+// A record kept as bytes is written exactly as its fields would be, and the
+// last whole one keeps its bytes through the next read, wherever the refills
+// fall.
+void TestRecordFile::recordBytesAsFields_data()
+{
+    QTest::addColumn<qint64>("chunk");
+    QTest::newRow("whole blocks") << qint64(64 * 1024);
+    QTest::newRow("seven bytes a read") << qint64(7);
+    QTest::newRow("one byte a read") << qint64(1);
+}
+
+void TestRecordFile::recordBytesAsFields()
+{
+    QFETCH(qint64, chunk);
+    QRandomGenerator rng(20260102);
+    for (int i = 0; i < 2000; ++i) {
+        const QByteArray input = generatedBytes(rng);
+        const ReadOutcome fields = readAll(input);
+        ChunkDevice device(input, chunk);
+        QVERIFY(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        RecordReader reader(&device);
+        const RecordBytes *last = nullptr;
+        QByteArray lastLine;
+        qsizetype n = 0;
+        while (!reader.atEnd()) {
+            const RecordBytes &record = reader.readRecordBytes();
+            if (last)
+                QCOMPARE(RecordWriter::encodeRecord(*last), lastLine);
+            if (!record.isWhole())
+                break;
+            QVERIFY2(n < fields.records.size(), qPrintable(escaped(input)));
+            lastLine = RecordWriter::encodeRecord(record);
+            QCOMPARE(lastLine, RecordWriter::encodeRecord(fields.records.at(n)));
+            last = &record;
+            ++n;
+        }
+        QCOMPARE(n, fields.records.size());
+        QCOMPARE(reader.failure().kind, fields.failure.kind);
+    }
+}
+
 // ---- write failures
 
 void TestRecordFile::shortWriteKeepsWholeRecords_data()
@@ -435,6 +515,8 @@ void TestRecordFile::shortWriteKeepsWholeRecords()
     QVERIFY(!ok);
     QCOMPARE(writer.failure().kind, Kind::ResultWriteFailed);
     QCOMPARE(writer.failure().fileName, path);
+    // The system's reason, also where the write was first taken in part.
+    QCOMPARE(writer.failure().systemMessage, noSpaceText());
     QVERIFY(!writer.writePlaceRecord(record)); // stays failed
     file.close();
 
@@ -465,6 +547,202 @@ void TestRecordFile::failedCutBackRemovesFile()
     QCOMPARE(writer.failure().kind, Kind::ResultWriteFailed);
     file.close();
     QVERIFY(!QFile::exists(path));
+}
+
+// ---- opening and closing
+
+namespace {
+
+enum class Entry { RegularFile, LinkToFile, Missing, Folder, Fifo, Socket, LinkToDevice };
+
+// Puts under path what the row asks for; false where the platform cannot.
+bool makeEntry(Entry entry, const QString &path, const QByteArray &bytes)
+{
+    switch (entry) {
+    case Entry::RegularFile:
+        return writeBytes(path, bytes);
+    case Entry::LinkToFile:
+#ifdef Q_OS_UNIX
+        return writeBytes(path + QStringLiteral(".target"), bytes)
+            && QFile::link(QFileInfo(path).fileName() + QStringLiteral(".target"), path);
+#else
+        return false; // a shortcut, not a link
+#endif
+    case Entry::Missing:
+        return true;
+    case Entry::Folder:
+        return QDir().mkdir(path);
+    case Entry::Fifo:
+        return makeFifo(path);
+    case Entry::Socket:
+        return makeSocket(path);
+    case Entry::LinkToDevice:
+#ifdef Q_OS_UNIX
+        return QFile::link(QStringLiteral("/dev/null"), path);
+#else
+        return false;
+#endif
+    }
+    return false;
+}
+
+} // namespace
+
+void TestRecordFile::openingForReading_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<Kind>("listKind");
+    QTest::addColumn<Kind>("resultKind");
+    const auto row = [](const char *name, Entry e, Kind list, Kind result) {
+        QTest::newRow(name) << int(e) << list << result;
+    };
+    row("regular file", Entry::RegularFile, Kind::None, Kind::None);
+    row("link to a regular file", Entry::LinkToFile, Kind::None, Kind::None);
+    row("missing", Entry::Missing, Kind::PlaceListMissing, Kind::ResultMissing);
+    row("folder", Entry::Folder, Kind::PlaceListUnreadable, Kind::ResultUnreadable);
+    row("FIFO without a writer", Entry::Fifo, Kind::PlaceListUnreadable, Kind::ResultUnreadable);
+    row("socket", Entry::Socket, Kind::PlaceListUnreadable, Kind::ResultUnreadable);
+    row("link to a device", Entry::LinkToDevice, Kind::PlaceListUnreadable, Kind::ResultUnreadable);
+}
+
+// Both files are read only when they are regular files; the rest is refused
+// at once, a FIFO without waiting for a writer.
+void TestRecordFile::openingForReading()
+{
+    QFETCH(int, entry);
+    QFETCH(Kind, listKind);
+    QFETCH(Kind, resultKind);
+    const QByteArray bytes = RecordWriter::encodeRecord(rec("a|b|c|d|e|f|g"));
+    for (const bool list : {true, false}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(list ? placeListName : resultFileName);
+        if (!makeEntry(Entry(entry), path, bytes))
+            QSKIP("this kind of file is made here on POSIX only");
+        FifoRelease release(path);
+        QFile file;
+        const FileFailure f = list ? openPlaceListForReading(file, path) : openResultForReading(file, path);
+        release.stop();
+        QVERIFY2(!release.fired(), "the opening waited on the FIFO");
+        QCOMPARE(f.kind, list ? listKind : resultKind);
+        if (f) {
+            QCOMPARE(f.fileName, path);
+            QVERIFY(!file.isOpen());
+            continue;
+        }
+        QVERIFY(file.isOpen());
+        QCOMPARE(file.readAll(), bytes); // and reads as any file, waiting again as usual
+        file.close();
+    }
+}
+
+void TestRecordFile::creatingTheScratchFile_data()
+{
+    QTest::addColumn<QString>("under");
+    QTest::addColumn<bool>("created");
+    QTest::newRow("nothing there") << "nothing" << true;
+    QTest::newRow("an old scratch file of its own, emptied") << "own file" << true;
+    QTest::newRow("a folder") << "folder" << false;
+    QTest::newRow("a symbolic link to the place list") << "symlink to list" << false;
+    QTest::newRow("a symbolic link to nothing: nothing is made") << "dangling symlink" << false;
+    QTest::newRow("a hard link to the place list") << "hard link to list" << false;
+    QTest::newRow("a hard link to another file") << "hard link to other" << false;
+    QTest::newRow("the place list itself") << "list itself" << false;
+    QTest::newRow("a FIFO without a reader") << "fifo" << false;
+    QTest::newRow("a link to a device") << "device" << false;
+}
+
+// The scratch file is opened only as a plain file of its own, and emptied
+// only then: no file but it is ever changed.
+void TestRecordFile::creatingTheScratchFile()
+{
+    QFETCH(QString, under);
+    QFETCH(bool, created);
+    QTemporaryDir dir;
+    const QString listPath = dir.filePath(placeListName);
+    const QString otherPath = dir.filePath(QStringLiteral("other.txt"));
+    QString path = dir.filePath(resultFileName);
+    const QByteArray listBytes = RecordWriter::encodeRecord(rec("a|b|c|d|e|f|g"));
+    QVERIFY(writeBytes(listPath, listBytes));
+    QVERIFY(writeBytes(otherPath, "other"));
+#ifndef Q_OS_UNIX
+    if (under != "nothing" && under != "own file" && under != "folder" && under != "list itself")
+        QSKIP("links and FIFOs are made here on POSIX only");
+#else
+    const auto hardLink = [](const QString &target, const QString &link) {
+        return ::link(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
+    };
+    if (under == "symlink to list")
+        QVERIFY(QFile::link(placeListName, path));
+    if (under == "dangling symlink")
+        QVERIFY(QFile::link(QStringLiteral("nowhere.txt"), path));
+    if (under == "hard link to list")
+        QVERIFY(hardLink(listPath, path));
+    if (under == "hard link to other")
+        QVERIFY(hardLink(otherPath, path));
+    if (under == "fifo")
+        QVERIFY(makeFifo(path));
+    if (under == "device")
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), path));
+#endif
+    if (under == "own file")
+        QVERIFY(writeBytes(path, "old result"));
+    if (under == "folder")
+        QVERIFY(QDir(dir.path()).mkdir(resultFileName));
+    if (under == "list itself")
+        path = listPath;
+
+    QFile list;
+    QVERIFY(!openPlaceListForReading(list, listPath));
+    std::unique_ptr<FifoRelease> release;
+    if (under == "fifo")
+        release = std::make_unique<FifoRelease>(path);
+    QFile file;
+    const FileFailure f = createResultFile(file, path, &list);
+    if (release) {
+        release->stop();
+        QVERIFY2(!release->fired(), "the opening waited on the FIFO");
+    }
+    if (created) {
+        QVERIFY2(!f, qPrintable(f.systemMessage));
+        QVERIFY(file.isOpen());
+        QCOMPARE(file.size(), 0);
+        RecordWriter writer(&file, path);
+        QVERIFY(writer.writePlaceRecord(rec("h|i|j|k|l|m|n")));
+        QVERIFY(writer.finish());
+        QVERIFY(!closeResultFile(file, path));
+        QCOMPARE(fileBytes(path), RecordWriter::encodeRecord(rec("h|i|j|k|l|m|n")));
+    } else {
+        QCOMPARE(f.kind, Kind::ResultNotCreatable);
+        QCOMPARE(f.fileName, path);
+        QVERIFY(!file.isOpen());
+    }
+    list.close();
+    QCOMPARE(fileBytes(listPath), listBytes);
+    QCOMPARE(fileBytes(otherPath), QByteArray("other"));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("nowhere.txt"))));
+}
+
+// A closing that fails is a failed write, with the system's reason.
+void TestRecordFile::failedClosing()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("the failing close is made here on POSIX only");
+#else
+    QTemporaryDir dir;
+    const QString path = dir.filePath(resultFileName);
+    FailingFile file;
+    file.budget = 1 << 20;
+    file.failClose = true;
+    QVERIFY(!createResultFile(file, path));
+    RecordWriter writer(&file, path);
+    QVERIFY(writer.writePlaceRecord(rec("a|b|c|d|e|f|g")));
+    QVERIFY(writer.finish());
+    const FileFailure f = closeResultFile(file, path);
+    QCOMPARE(f.kind, Kind::ResultWriteFailed);
+    QCOMPARE(f.fileName, path);
+    QCOMPARE(f.systemMessage, QString::fromLocal8Bit(std::strerror(EBADF)));
+    QVERIFY(!file.isOpen());
+#endif
 }
 
 // ---- reading the scratch file back

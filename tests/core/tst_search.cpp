@@ -2,9 +2,13 @@
 
 #include "codepage.h"
 #include "recordhelpers.h"
+#include "specialfiles.h"
+#include "textops.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 using namespace places;
 using namespace testing;
@@ -54,7 +58,11 @@ private slots:
     void search();
     void scratchFileBytes();
     void emptyList();
+    void everyLetterOfTheCodePage_data();
+    void everyLetterOfTheCodePage();
     void lastRecordStaysCurrent();
+    void currentAfterHalfRecord_data();
+    void currentAfterHalfRecord();
 
     void failures_data();
     void failures();
@@ -203,6 +211,52 @@ void TestSearch::emptyList()
     QCOMPARE(QFileInfo(dir.filePath(resultFileName)).size(), 0);
 }
 
+// The search lowers the names byte by byte as they stand in the list; every
+// character of the code page must fall as the term's lowering has it.
+void TestSearch::everyLetterOfTheCodePage_data()
+{
+    QTest::addColumn<SearchMode>("mode");
+    QTest::newRow("begins") << SearchMode::StartsWith;
+    QTest::newRow("further on") << SearchMode::Contains;
+}
+
+void TestSearch::everyLetterOfTheCodePage()
+{
+    QFETCH(SearchMode, mode);
+    // One place per character, its name the character between two letters;
+    // the double quote cannot stand in a quoted name, the blank is trimmed.
+    QStringList names;
+    QByteArray list;
+    for (int b = 0; b < 256; ++b) {
+        if (b == '"' || b == ' ')
+            continue;
+        const QString name = u'Q' + cp1250::toUnicode(static_cast<unsigned char>(b)) + u'q';
+        names << name;
+        PlaceRecord r = rec(QStringLiteral("-|-|-|-|-|-|-"));
+        r.placeGerman = name;
+        list += RecordWriter::encodeRecord(r);
+    }
+    QTemporaryDir dir;
+    QVERIFY(writeBytes(QDir(dir.path()).filePath(placeListName), list));
+    qint32 allHits = 0;
+    for (const QString &name : names) {
+        const QString term = places::makeSearchTerm(mode == SearchMode::StartsWith ? name.first(2) : name.sliced(1));
+        qint32 expected = 0;
+        for (const QString &other : names) {
+            const qsizetype at = lowerCase(other).indexOf(term);
+            expected += mode == SearchMode::StartsWith ? at == 0 : at > 0;
+        }
+        PlaceRecord current;
+        const SearchResult r = searchPlaces(term, mode, current, QDir(dir.path()));
+        QVERIFY(!r.failure);
+        QVERIFY2(r.hitCount == expected, qPrintable(name));
+        allHits += r.hitCount;
+    }
+    // Each name finds itself at least, but for those of Q and q in Contains,
+    // which begin with the term.
+    QVERIFY(allHits >= names.size() - 2);
+}
+
 void TestSearch::lastRecordStaysCurrent()
 {
     QTemporaryDir dir;
@@ -212,12 +266,40 @@ void TestSearch::lastRecordStaysCurrent()
     QCOMPARE(show(current), QStringLiteral("HAUSDORF|Casa au|Hazau|D|d||"));
 }
 
+// A list that ends inside a record leaves the last whole record current,
+// with what was read of the next one over it.
+void TestSearch::currentAfterHalfRecord_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("current");
+    QTest::newRow("two items of seven") << fixtureList + QStringLiteral("\"Neudorf\",\"Satu Nou\"\r\n")
+                                        << QStringLiteral("Neudorf|Satu Nou|Hazau|D|d||");
+    QTest::newRow("unclosed quote in the second item")
+        << fixtureList + QStringLiteral("\"Neudorf\",\"Satu Nou,\r\nx,y\r\n")
+        << QStringLiteral("Neudorf|Casa au|Hazau|D|d||");
+    QTest::newRow("no whole record before") << QStringLiteral("a,b,c\r\n") << QStringLiteral("a|b|c|~|~|~|~");
+}
+
+void TestSearch::currentAfterHalfRecord()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, current);
+    QTemporaryDir dir;
+    QVERIFY(writeList(dir, list));
+    PlaceRecord record;
+    QVERIFY(searchPlaces(u"au", SearchMode::StartsWith, record, QDir(dir.path())).failure);
+    QCOMPARE(show(record), current);
+}
+
 // ---- failures
 
 namespace {
 
-enum class Fault { ListMissing, ListIsDirectory, Truncated, UnclosedQuote, ScratchIsDirectory,
-                   WriteFailsAfter, DiskFull };
+enum class Fault {
+    ListMissing, ListIsDirectory, ListIsFifo, ListIsSocket, ListLinksToDevice, Truncated,
+    UnclosedQuote, ScratchIsDirectory, ScratchLinksToList, ScratchHardLinkToList,
+    ScratchHardLinkToOther, ScratchIsFifo, ScratchLinksToDevice, WriteFailsAfter, CloseFails
+};
 
 // A list big enough that its hits pass through several write blocks.
 QString bigList()
@@ -228,6 +310,24 @@ QString bigList()
     return out;
 }
 
+[[maybe_unused]] bool isPosixOnly(Fault fault)
+{
+    switch (fault) {
+    case Fault::ListIsFifo:
+    case Fault::ListIsSocket:
+    case Fault::ListLinksToDevice:
+    case Fault::ScratchLinksToList:
+    case Fault::ScratchHardLinkToList:
+    case Fault::ScratchHardLinkToOther:
+    case Fault::ScratchIsFifo:
+    case Fault::ScratchLinksToDevice:
+    case Fault::CloseFails:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void TestSearch::failures_data()
@@ -236,20 +336,43 @@ void TestSearch::failures_data()
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<qint64>("line");
     QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason"); // the system's reason; empty: not looked at
 
+    const QString list = placeListName;
+    const QString scratch = resultFileName;
     QTest::newRow("place list missing") << Fault::ListMissing << Kind::PlaceListMissing << qint64(0)
-                                        << placeListName;
+                                        << list << QString();
     QTest::newRow("place list is a directory") << Fault::ListIsDirectory << Kind::PlaceListUnreadable
-                                               << qint64(0) << placeListName;
+                                               << qint64(0) << list << QString();
+    QTest::newRow("place list is a FIFO with no writer")
+        << Fault::ListIsFifo << Kind::PlaceListUnreadable << qint64(0) << list << QString();
+    QTest::newRow("place list is a socket")
+        << Fault::ListIsSocket << Kind::PlaceListUnreadable << qint64(0) << list << QString();
+    QTest::newRow("place list is a link to a device")
+        << Fault::ListLinksToDevice << Kind::PlaceListUnreadable << qint64(0) << list << QString();
     QTest::newRow("place list ends inside a record") << Fault::Truncated << Kind::PlaceListTruncated
-                                                     << qint64(6) << placeListName;
+                                                     << qint64(6) << list << QString();
     QTest::newRow("unclosed quote") << Fault::UnclosedQuote << Kind::UnclosedQuote << qint64(6)
-                                    << placeListName;
+                                    << list << QString();
     QTest::newRow("directory under the scratch file's name")
-        << Fault::ScratchIsDirectory << Kind::ResultNotCreatable << qint64(0) << resultFileName;
-    QTest::newRow("write fails after some bytes") << Fault::WriteFailsAfter << Kind::ResultWriteFailed
-                                                  << qint64(0) << resultFileName;
-    QTest::newRow("full disk") << Fault::DiskFull << Kind::ResultWriteFailed << qint64(0) << resultFileName;
+        << Fault::ScratchIsDirectory << Kind::ResultNotCreatable << qint64(0) << scratch << QString();
+    QTest::newRow("scratch file name is a symbolic link to the place list")
+        << Fault::ScratchLinksToList << Kind::ResultNotCreatable << qint64(0) << scratch << QString();
+    QTest::newRow("scratch file name is a hard link to the place list")
+        << Fault::ScratchHardLinkToList << Kind::ResultNotCreatable << qint64(0) << scratch << QString();
+    QTest::newRow("scratch file name is a hard link to another file")
+        << Fault::ScratchHardLinkToOther << Kind::ResultNotCreatable << qint64(0) << scratch << QString();
+    QTest::newRow("scratch file name is a FIFO with a reader")
+        << Fault::ScratchIsFifo << Kind::ResultNotCreatable << qint64(0) << scratch << QString();
+    QTest::newRow("scratch file name is a link to a full device")
+        << Fault::ScratchLinksToDevice << Kind::ResultNotCreatable << qint64(0) << scratch << QString();
+    QTest::newRow("disk full: a write taken in part, then refused")
+        << Fault::WriteFailsAfter << Kind::ResultWriteFailed << qint64(0) << scratch << noSpaceText();
+#ifdef Q_OS_UNIX
+    QTest::newRow("closing the scratch file fails")
+        << Fault::CloseFails << Kind::ResultWriteFailed << qint64(0) << scratch
+        << QString::fromLocal8Bit(std::strerror(EBADF));
+#endif
 }
 
 void TestSearch::failures()
@@ -258,20 +381,45 @@ void TestSearch::failures()
     QFETCH(Kind, kind);
     QFETCH(qint64, line);
     QFETCH(QString, file);
+    QFETCH(QString, reason);
 
+#ifndef Q_OS_UNIX
+    if (isPosixOnly(fault))
+        QSKIP("FIFOs, sockets and links are made here on POSIX only");
+#endif
     QTemporaryDir dir;
     const QDir d(dir.path());
     const QString listPath = d.filePath(placeListName);
     const QString scratchPath = d.filePath(resultFileName);
+    const QString otherPath = d.filePath(QStringLiteral("other.txt"));
     FailingFile failing;
     failing.budget = 100 * 1000;
     bool useFailing = false;
+    QVERIFY(writeList(dir, fixtureList));
+    QVERIFY(writeBytes(otherPath, "kept"));
+    std::unique_ptr<FifoRelease> release;
+    [[maybe_unused]] int fifoReader = -1;
 
     switch (fault) {
     case Fault::ListMissing:
+        QVERIFY(QFile::remove(listPath));
         break;
     case Fault::ListIsDirectory:
+        QVERIFY(QFile::remove(listPath));
         QVERIFY(d.mkdir(placeListName));
+        break;
+    case Fault::ListIsFifo:
+        QVERIFY(QFile::remove(listPath));
+        QVERIFY(makeFifo(listPath));
+        release = std::make_unique<FifoRelease>(listPath);
+        break;
+    case Fault::ListIsSocket:
+        QVERIFY(QFile::remove(listPath));
+        QVERIFY(makeSocket(listPath));
+        break;
+    case Fault::ListLinksToDevice:
+        QVERIFY(QFile::remove(listPath));
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), listPath));
         break;
     case Fault::Truncated:
         QVERIFY(writeList(dir, fixtureList + QStringLiteral("\"Neudorf\",\"Satu Nou\"\r\n")));
@@ -280,38 +428,77 @@ void TestSearch::failures()
         QVERIFY(writeList(dir, fixtureList + QStringLiteral("\"Neudorf\",\"Satu Nou,\r\nx,y\r\n")));
         break;
     case Fault::ScratchIsDirectory:
-        QVERIFY(writeList(dir, fixtureList));
         QVERIFY(d.mkdir(resultFileName));
+        break;
+    case Fault::ScratchLinksToList:
+        QVERIFY(QFile::link(placeListName, scratchPath));
+        break;
+    case Fault::ScratchHardLinkToList:
+#ifdef Q_OS_UNIX
+        QVERIFY(::link(QFile::encodeName(listPath).constData(), QFile::encodeName(scratchPath).constData()) == 0);
+#endif
+        break;
+    case Fault::ScratchHardLinkToOther:
+#ifdef Q_OS_UNIX
+        QVERIFY(::link(QFile::encodeName(otherPath).constData(), QFile::encodeName(scratchPath).constData()) == 0);
+#endif
+        break;
+    case Fault::ScratchIsFifo:
+        // With a reader, opening it for writing does not wait: the search
+        // would write its hits into it.
+        QVERIFY(makeFifo(scratchPath));
+#ifdef Q_OS_UNIX
+        fifoReader = ::open(QFile::encodeName(scratchPath).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(fifoReader >= 0);
+#endif
+        break;
+    case Fault::ScratchLinksToDevice:
+        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+            QSKIP("no /dev/full here");
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), scratchPath));
         break;
     case Fault::WriteFailsAfter:
         QVERIFY(writeList(dir, bigList()));
         useFailing = true;
         break;
-    case Fault::DiskFull:
-#ifdef Q_OS_UNIX
-        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
-            QSKIP("no /dev/full here");
-        QVERIFY(writeList(dir, bigList()));
-        QVERIFY(QFile::link(QStringLiteral("/dev/full"), scratchPath));
-#else
-        QSKIP("no full device on this platform");
-#endif
+    case Fault::CloseFails:
+        failing.budget = 1 << 30;
+        failing.failClose = true;
+        useFailing = true;
         break;
     }
+    // Only a regular list is read here: a FIFO would wait, a device not end.
+    const auto listBytes = [&listPath] {
+        return QFileInfo(listPath).isFile() ? fileBytes(listPath) : QByteArray("(no file)");
+    };
+    const QByteArray listBefore = listBytes();
 
     PlaceRecord current;
     const SearchResult result = useFailing
         ? searchPlaces(u"au", SearchMode::StartsWith, current, d, failing)
         : searchPlaces(u"au", SearchMode::StartsWith, current, d);
+    if (release) {
+        release->stop();
+        QVERIFY2(!release->fired(), "the search waited on the FIFO");
+    }
+#ifdef Q_OS_UNIX
+    if (fifoReader >= 0)
+        ::close(fifoReader);
+#endif
     QCOMPARE(result.failure.kind, kind);
     QCOMPARE(result.failure.line, line);
     QCOMPARE(result.failure.fileName, d.filePath(file));
-    // No scratch file is left, so a failure never passes for a result.
+    if (!reason.isEmpty())
+        QCOMPARE(result.failure.systemMessage, reason);
+    // No scratch file is left, so a failure never passes for a result; and
+    // nothing but the scratch file was written.
     if (fault == Fault::ScratchIsDirectory)
         QVERIFY(QFileInfo(scratchPath).isDir());
     else
         QVERIFY(!QFileInfo(scratchPath).exists() && !QFileInfo(scratchPath).isSymLink());
-    if (fault == Fault::DiskFull)
+    QCOMPARE(listBytes(), listBefore);
+    QCOMPARE(fileBytes(otherPath), QByteArray("kept"));
+    if (fault == Fault::ScratchLinksToDevice)
         QVERIFY(QFileInfo::exists(QStringLiteral("/dev/full")));
 
     // Once the fault is mended, the next search works.
@@ -320,6 +507,11 @@ void TestSearch::failures()
         QVERIFY(d.rmdir(placeListName));
         Q_FALLTHROUGH();
     case Fault::ListMissing:
+    case Fault::ListIsFifo:
+    case Fault::ListIsSocket:
+    case Fault::ListLinksToDevice:
+        QVERIFY(!QFileInfo::exists(listPath) || QFile::remove(listPath));
+        Q_FALLTHROUGH();
     case Fault::Truncated:
     case Fault::UnclosedQuote:
         QVERIFY(writeList(dir, fixtureList));
@@ -327,13 +519,12 @@ void TestSearch::failures()
     case Fault::ScratchIsDirectory:
         QVERIFY(d.rmdir(resultFileName));
         break;
-    case Fault::WriteFailsAfter:
-    case Fault::DiskFull:
+    default:
         break;
     }
     const SearchResult again = searchPlaces(u"au", SearchMode::StartsWith, current, d);
     QVERIFY(!again.failure);
-    if (fault == Fault::WriteFailsAfter || fault == Fault::DiskFull) {
+    if (fault == Fault::WriteFailsAfter) {
         QCOMPARE(again.hitCount, 4000 * 3);
     } else {
         QCOMPARE(again.hitCount, 4);

@@ -5,6 +5,7 @@
 
 #include "faultsupport.h"
 #include "mainwindowharness.h"
+#include "specialfiles.h"
 
 #include <QFileInfo>
 
@@ -87,6 +88,9 @@ private slots:
 
     void faultThenRecovery_data();
     void faultThenRecovery();
+    void listWithoutPlace_data();
+    void listWithoutPlace();
+    void pickFromFifo();
     void bytesThatAreNoText();
 
 private:
@@ -148,6 +152,13 @@ void TstFileFaults::faultThenRecovery_data()
     QTest::newRow("place list missing") << "list missing" << " Ortsliste fehlt ";
     QTest::newRow("place list unreadable: a folder under its name")
         << "list folder" << " Ortsliste nicht lesbar ";
+#ifdef Q_OS_UNIX
+    QTest::newRow("place list unreadable: a FIFO under its name, no writer")
+        << "list fifo" << " Ortsliste nicht lesbar ";
+    QTest::newRow("place list unreadable: a link to a device")
+        << "list device" << " Ortsliste nicht lesbar ";
+#endif
+    QTest::newRow("place list of no bytes") << "list empty" << " Ortsliste leer ";
     QTest::newRow("place list cut off between two items of a record")
         << "list cut between items" << " Ortsliste unvollständig ";
     QTest::newRow("place list cut off inside a quoted item")
@@ -175,6 +186,20 @@ void TstFileFaults::faultThenRecovery()
         QVERIFY(QFile::remove(list));
         QVERIFY(QDir().mkpath(list + QStringLiteral("/inside")));
     }
+    std::unique_ptr<testing::FifoRelease> release;
+    if (fault == "list fifo") {
+        QVERIFY(QFile::remove(list));
+        QVERIFY(testing::makeFifo(list));
+        // Should the window wait on the FIFO, it is let go after a while
+        // and the test fails instead of hanging.
+        release = std::make_unique<testing::FifoRelease>(list);
+    }
+    if (fault == "list device") {
+        QVERIFY(QFile::remove(list));
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), list));
+    }
+    if (fault == "list empty")
+        work->writeBytes(QStringLiteral("valdrun.ort"), {});
     if (fault == "list cut between items") // after the third item of the last record
         work->writeBytes(QStringLiteral("valdrun.ort"),
                          goodList.left(goodList.indexOf("\",\"", goodList.indexOf("\"Hely", lastRecord)) + 1));
@@ -195,6 +220,10 @@ void TstFileFaults::faultThenRecovery()
 
     h->search(QStringLiteral("   "));
     limit.reset();
+    if (release) {
+        release->stop();
+        QVERIFY2(!release->fired(), "the search waited on the FIFO");
+    }
 
     QCOMPARE(catcher->seen.size(), 1);
     QCOMPARE(catcher->seen.first().title, title);
@@ -211,6 +240,65 @@ void TstFileFaults::faultThenRecovery()
         QVERIFY(reliability::removeAny(scratch));
     catcher->seen.clear();
     expectWorkingSearch();
+    QVERIFY(openBefore.unchanged(work->path()));
+}
+
+void TstFileFaults::listWithoutPlace_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("no bytes") << QByteArray();
+    QTest::newRow("blanks and line ends only") << QByteArray("  \r\n\r\n   \n\r \r\n");
+}
+
+// Not the input is wrong but the list: the message says so and names the
+// list and its folder. The search has run: its scratch file is there, empty.
+void TstFileFaults::listWithoutPlace()
+{
+    QFETCH(QByteArray, bytes);
+    work->writeBytes(QStringLiteral("valdrun.ort"), bytes);
+    const reliability::OpenFileCount openBefore;
+
+    h->search(QStringLiteral("ort"));
+    QCOMPARE(catcher->seen.size(), 1);
+    const SeenMessage m = catcher->seen.first();
+    QCOMPARE(m.title, QStringLiteral(" Ortsliste leer "));
+    QVERIFY2(m.text.contains(QStringLiteral(">valdrun.ort<")), qPrintable(m.text));
+    QVERIFY2(m.text.contains(QDir::toNativeSeparators(work->path())), qPrintable(m.text));
+    QCOMPARE(h->list()->count(), 0);
+    QVERIFY(h->text("Text16")->text().isEmpty());
+    QCOMPARE(h->focusName(), QStringLiteral("Text1"));
+    QVERIFY(QFileInfo(work->filePath(QStringLiteral("ergebdat.txt"))).isFile());
+    QCOMPARE(work->readBytes(QStringLiteral("ergebdat.txt")), QByteArray());
+    QCOMPARE(work->readBytes(QStringLiteral("valdrun.ort")), bytes);
+    QVERIFY(openBefore.unchanged(work->path()));
+}
+
+// A FIFO put in place of the scratch file after the search: the pick refuses
+// it at once instead of waiting for a writer, and shows nothing.
+void TstFileFaults::pickFromFifo()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("FIFOs are made here on POSIX only");
+#endif
+    const QString scratch = work->filePath(QStringLiteral("ergebdat.txt"));
+    h->search(QStringLiteral("ort 000"));
+    QCOMPARE(catcher->seen.size(), 0);
+    QCOMPARE(h->list()->count(), 10);
+    const reliability::OpenFileCount openBefore;
+    QVERIFY(QFile::remove(scratch));
+    QVERIFY(testing::makeFifo(scratch));
+
+    testing::FifoRelease release(scratch);
+    h->clickLine(1);
+    release.stop();
+    QVERIFY2(!release.fired(), "the pick waited on the FIFO");
+    QCOMPARE(catcher->seen.size(), 1);
+    QCOMPARE(catcher->seen.first().title, QStringLiteral(" Suchergebnis nicht lesbar "));
+    QVERIFY2(catcher->seen.first().text.contains(QStringLiteral(">ergebdat.txt<")),
+             qPrintable(catcher->seen.first().text));
+    QVERIFY(h->text("Text5")->text().isEmpty());
+    QVERIFY(h->text("Text16")->text().isEmpty());
+    QCOMPARE(h->text("Text17")->text(), QStringLiteral("Ergänzung"));
     QVERIFY(openBefore.unchanged(work->path()));
 }
 
