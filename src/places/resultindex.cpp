@@ -118,6 +118,11 @@ public:
                 if (q == end)
                     return eof ? Step::Truncated : Step::NeedMore; // unclosed quote
                 p = q + 1;
+                if (p < end && *p == ',') { // mostly a comma follows at once
+                    ++p;
+                    last = ItemEnd::Comma;
+                    continue;
+                }
                 if (!itemEnd(p, end, eof, true, last))
                     return Step::NeedMore;
                 continue;
@@ -228,8 +233,8 @@ bool ResultIndex::append(qint64 start, const char *bytes, qint64 length)
         return false;
     if (m_count == m_capacity && !grow(m_capacity + m_capacity / 2 + 16))
         return false;
-    if (m_count % groupSize == 0)
-        m_groups[m_count / groupSize] = start;
+    if (quint64(m_count) % groupSize == 0)
+        m_groups[quint64(m_count) / groupSize] = start;
     m_lengths[m_count] = quint32(length);
     m_checks[m_count] = recordCheck(bytes, length);
     ++m_count;
