@@ -268,6 +268,7 @@ FileFailure ResultIndex::build(const QDir &dir, PlaceRecord &record, qint64 expe
     // Blocks of the file; a record that runs past one is moved to the front
     // and scanned again with the next.
     QByteArray block;
+    block.reserve(qMax<qint64>(blockSize, 1) + 4096);
     qint64 blockStart = 0; // file offset of block's first byte
     qsizetype at = 0;      // where the next record begins in block
     bool eof = false;
@@ -299,10 +300,13 @@ FileFailure ResultIndex::build(const QDir &dir, PlaceRecord &record, qint64 expe
         // Keep the last whole record's bytes for decoding it at the end.
         if (lastStart >= blockStart)
             lastBytes = block.mid(lastStart - blockStart, lastLength);
-        block.remove(0, at);
+        // The unfinished record to the front, in place: the block keeps its
+        // storage from read to read.
+        const qsizetype kept = block.size() - at;
+        if (kept > 0 && at > 0)
+            std::memmove(block.data(), block.constData() + at, size_t(kept));
         blockStart += at;
         at = 0;
-        const qsizetype kept = block.size();
         const qsizetype want = qMax<qsizetype>(qMax<qint64>(blockSize, 1), kept);
         block.resize(kept + want);
         const qint64 n = file.read(block.data() + kept, want);
