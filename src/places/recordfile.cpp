@@ -544,7 +544,10 @@ bool RecordWriter::writePlaceRecord(const PlaceRecord &record)
 {
     if (m_failure)
         return false;
+    const qsizetype start = m_buffer.size();
     appendRecord(m_buffer, record);
+    if (m_observer)
+        m_observer(QByteArrayView(m_buffer).sliced(start));
     return flushWhenFull();
 }
 
@@ -552,7 +555,10 @@ bool RecordWriter::writePlaceRecord(const RecordBytes &bytes)
 {
     if (m_failure)
         return false;
+    const qsizetype start = m_buffer.size();
     appendRecord(m_buffer, bytes);
+    if (m_observer)
+        m_observer(QByteArrayView(m_buffer).sliced(start));
     return flushWhenFull();
 }
 

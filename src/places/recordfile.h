@@ -32,6 +32,7 @@
 #include "placerecord.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -201,11 +202,16 @@ private:
 // and failure() is set, with the system's reason for the failed write. Open
 // the file Unbuffered, so that what a write reports is what reached the file.
 // Any QFile will do, which lets tests hand in one that fails.
+// Told each record's line in the written form as it is written: what the
+// scratch file's index is made from.
+using RecordObserver = std::function<void(QByteArrayView line)>;
+
 class RecordWriter {
 public:
     // fileName names the file in failures and for its removal; empty takes
     // file->fileName() (a QFile opened on a handle has none).
     explicit RecordWriter(QFile *file, QString fileName = {});
+    void setRecordObserver(RecordObserver observer) { m_observer = std::move(observer); }
     // Drops what finish() has not written out.
     ~RecordWriter();
 
@@ -232,6 +238,7 @@ private:
     QByteArray m_buffer;
     qint64 m_committed = 0; // bytes on the device that end on a whole record
     FileFailure m_failure;
+    RecordObserver m_observer;
 };
 
 // ---- opening and closing. Every opening of the place list and of the

@@ -334,6 +334,58 @@ FileFailure ResultIndex::build(const QDir &dir, PlaceRecord &record, qint64 expe
     return {};
 }
 
+void ResultIndex::beginWritten(qint64 expectedRecords)
+{
+    clear();
+    m_writtenTooLong = !grow(qMax<qint64>(expectedRecords, 16));
+}
+
+void ResultIndex::addWritten(QByteArrayView line)
+{
+    if (m_writtenTooLong)
+        return;
+    if (!append(m_end, line.data(), line.size())) {
+        m_writtenTooLong = true;
+        return;
+    }
+    m_end += line.size();
+}
+
+FileFailure ResultIndex::endWritten(const QDir &dir, PlaceRecord &record)
+{
+    const QString path = dir.filePath(resultFileName);
+    if (m_writtenTooLong) {
+        clear();
+        m_writtenTooLong = false;
+        return {Kind::ResultTooLong, path, 0, {}};
+    }
+    QFile file(path);
+    if (FileFailure f = openResultForReading(file, path)) {
+        clear();
+        return f;
+    }
+    const FileStamp stamp = stampOf(file);
+    // The last record, read back: it goes into record as after a fill, and
+    // shows that the file holds what was written.
+    QByteArray last;
+    const qint64 lastStart = m_count > 0 ? offsetOf(m_count - 1) : 0;
+    if (stamp.valid && stamp.regular && stamp.size == m_end && m_count > 0 && file.seek(lastStart)) {
+        last.resize(m_end - lastStart);
+        if (file.read(last.data(), last.size()) != last.size())
+            last.clear();
+    }
+    file.close();
+    const bool same = stamp.valid && stamp.regular && stamp.size == m_end
+                      && (m_count == 0
+                          || (last.size() == m_end - lastStart
+                              && recordCheck(last.constData(), last.size()) == m_checks[m_count - 1]
+                              && decodeRecord(last, 0, last.size(), record)));
+    if (!same)
+        return build(dir, record, m_count);
+    m_stamp = stamp;
+    return {};
+}
+
 FileFailure ResultIndex::openChecked(QFile &file, const QString &path) const
 {
     if (FileFailure f = openResultForReading(file, path))

@@ -35,6 +35,17 @@ public:
                       qint64 blockSize = defaultBlockSize);
     void clear();
 
+    // The index made as the search writes the file, so that the fill need
+    // not read it again: begin, then each line that the writer wrote (a
+    // RecordObserver), then end once the file is closed. end takes the
+    // stamp, checks that the file holds what was written and decodes the
+    // last record into record; a file that holds something else by then is
+    // indexed by a reading pass (build), as a fill that reads the file lists
+    // what it holds.
+    void beginWritten(qint64 expectedRecords = 0);
+    void addWritten(QByteArrayView line);
+    FileFailure endWritten(const QDir &dir, PlaceRecord &record);
+
     qint64 count() const { return m_count; }
 
     // Reads record n into record; n == -1 reads none but still opens, checks
@@ -61,6 +72,7 @@ private:
     qint64 m_count = 0;
     qint64 m_capacity = 0;
     qint64 m_end = 0; // where the last record ends
+    bool m_writtenTooLong = false;
     FileStamp m_stamp;
 };
 

@@ -694,9 +694,16 @@ void Valdrun1::command1Click()
     hitCount = 0;
     const places::SearchMode mode =
         Option1->isChecked() ? places::SearchMode::StartsWith : places::SearchMode::Contains;
-    const places::SearchResult result = places::searchPlaces(searchTerm, mode, currentRecord);
+    // The list's index is made as the hits are written: the fill need not
+    // read the scratch file again.
+    m_resultIndex.beginWritten();
+    const places::SearchResult result = places::searchPlaces(
+        searchTerm, mode, currentRecord, QDir::current(),
+        [this](QByteArrayView line) { m_resultIndex.addWritten(line); });
     recordsRead = result.recordsRead;
     hitCount = result.hitCount;
+    if (result.failure || recordsRead == 0)
+        m_resultIndex.clear();
     if (result.failure) {
         // The core has removed the scratch file; the list stays empty.
         const FailureMessage m = fileFailureMessage(result.failure);
@@ -727,12 +734,12 @@ void Valdrun1::showSearchResults()
     if (hitCount > 4)
         Text16->setText(places::countText(hitCount, recordsRead));
 
-    clearList();
     m_listBusy = true;
-    // One pass over the file: the index of its records, and currentRecord
-    // left holding the last one, its names in column form as the fill of a
-    // list of lines leaves it.
-    places::FileFailure failure = m_resultIndex.build(QDir::current(), currentRecord, hitCount);
+    m_listModel->setRows(0);
+    // The index that the search made, checked against the file; currentRecord
+    // left holding the last record, its names in column form as the fill of
+    // a list of lines leaves it.
+    places::FileFailure failure = m_resultIndex.endWritten(QDir::current(), currentRecord);
     if (!failure && !listFits(m_resultIndex.count()))
         failure = {places::FileFailure::Kind::ResultTooLong, QDir::current().filePath(places::resultFileName), 0, {}};
     if (!failure) {

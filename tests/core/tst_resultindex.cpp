@@ -5,6 +5,7 @@
 #include "recordhelpers.h"
 
 #include "resultindex.h"
+#include "search.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -47,6 +48,8 @@ private slots:
     void changedFile();
     void fillFailures_data();
     void fillFailures();
+    void indexFromTheSearch_data();
+    void indexFromTheSearch();
     void noIndexBeforeAFill();
     void indexTooLarge();
 };
@@ -233,6 +236,59 @@ void TestResultIndex::fillFailures()
         QCOMPARE(f.kind, Kind::ResultTooShort);
         QCOMPARE(f.fileName, scratchPath(dir));
         QCOMPARE(index.count(), 0);
+    }
+}
+
+void TestResultIndex::indexFromTheSearch_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("the file as the search left it") << "none" << int(Kind::None);
+    QTest::newRow("replaced before the fill: the fill lists what it holds") << "replace" << int(Kind::None);
+    QTest::newRow("removed before the fill") << "delete" << int(Kind::ResultMissing);
+    QTest::newRow("more hits than memory can index") << "too long" << int(Kind::ResultTooLong);
+}
+
+// The index that the search hands over as it writes is the one that reading
+// the file makes, and the fill checks it against the file before it lists.
+void TestResultIndex::indexFromTheSearch()
+{
+    QFETCH(QString, change);
+    QFETCH(int, kind);
+    QTemporaryDir dir;
+    QByteArray list;
+    for (int i = 0; i < 200; ++i)
+        list += "\"Ort " + QByteArray::number(i) + "\",\"Loc, " + QByteArray::number(i) + "\",\"\",\"Temesch\",,\"x\",\r\n";
+    QVERIFY(testing::writeBytes(QDir(dir.path()).filePath(places::placeListName), list));
+
+    ResultIndex index;
+    index.beginWritten(change == "too long" ? qint64(1) << 61 : 0);
+    PlaceRecord record;
+    const places::SearchResult result =
+        places::searchPlaces(QString(), places::SearchMode::StartsWith, record, QDir(dir.path()),
+                             [&index](QByteArrayView line) { index.addWritten(line); });
+    QCOMPARE(result.hitCount, 600);
+    if (change == "delete")
+        QVERIFY(QFile::remove(scratchPath(dir)));
+    if (change == "replace") {
+        QVERIFY(QFile::remove(scratchPath(dir)));
+        QVERIFY(testing::writeBytes(scratchPath(dir), written));
+    }
+
+    PlaceRecord last;
+    const FileFailure f = index.endWritten(QDir(dir.path()), last);
+    QCOMPARE(int(f.kind), kind);
+    if (f) {
+        QCOMPARE(index.count(), 0);
+        return;
+    }
+    const QList<PlaceRecord> expected = testing::readAll(testing::fileBytes(scratchPath(dir))).records;
+    QCOMPARE(index.count(), expected.size());
+    QCOMPARE(last, expected.last());
+    for (qint64 n : {qint64(0), qint64(1), index.count() / 2, index.count() - 1}) {
+        PlaceRecord r;
+        QCOMPARE(index.read(QDir(dir.path()), n, r).kind, Kind::None);
+        QCOMPARE(r, expected.at(n));
     }
 }
 
