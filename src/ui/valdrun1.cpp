@@ -153,12 +153,6 @@ void PictureBox::mouseReleaseEvent(QMouseEvent *event)
         emit clicked();
 }
 
-// The images live in the static library; its resources must be pulled in.
-static void initResources()
-{
-    Q_INIT_RESOURCE(resources);
-}
-
 void OptionButton::pairWith(OptionButton *other)
 {
     connect(this, &QAbstractButton::toggled, other, [other](bool on) {
@@ -169,7 +163,6 @@ void OptionButton::pairWith(OptionButton *other)
 
 Valdrun1::Valdrun1(QWidget *parent) : QWidget(parent)
 {
-    initResources();
     setObjectName(QStringLiteral("valdrun1"));
     setAccessibleName(QStringLiteral("valdrun1"));
     // Resizable frame with minimise and close, but no maximise.
