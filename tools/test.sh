@@ -5,7 +5,10 @@
 # corpus, so that a memory fault or undefined behaviour fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh clang libclang-rt-14-dev strace
+# xvfb (with xauth for xvfb-run), openbox and parcellite: the window on a
+# real X server, with and without a window manager and a clipboard manager.
+# strace: a failing close injected into the real program.
+bash tools/setup.sh clang libclang-rt-14-dev strace xvfb xauth openbox parcellite
 cmake --preset dev
 cmake --build --preset dev -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen

@@ -2,8 +2,10 @@
 
 // The record file form shared by the place list and the scratch file.
 //
-// Layers: bytes (a QIODevice, read in blocks) -> characters (Windows-1250)
-// -> items -> records. Every failure names the line it happened on.
+// Layers: bytes (a QIODevice, read in blocks) -> items, still as bytes ->
+// records (RecordBytes) -> characters (Windows-1250), only for the fields
+// that are decoded (PlaceRecord). Every failure names the line it happened
+// on.
 //
 // Read form:
 //  - an item ends at a comma, a line end or the end of the file; the comma
@@ -34,6 +36,7 @@
 #include <QFile>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 class QIODevice;
@@ -70,6 +73,72 @@ struct FileFailure {
     explicit operator bool() const { return kind != Kind::None; }
 };
 
+// One record's seven items as the bytes of their texts in the file (without
+// the quotes around them), not yet decoded. Lets the search compare the names
+// and write a hit without turning every field into text first: every byte is
+// one character and the writer gives back the same byte, so the bytes are
+// written as they came. Made by RecordReader, which keeps it valid (see
+// there).
+class RecordBytes {
+public:
+    RecordBytes() = default;
+    // Points into the reader's block: not to be copied.
+    RecordBytes(const RecordBytes &) = delete;
+    RecordBytes &operator=(const RecordBytes &) = delete;
+
+    bool hasValue(int i) const { return m_items[size_t(i)].hasValue; }
+    QByteArrayView bytes(int i) const
+    {
+        const Item &item = m_items[size_t(i)];
+        return {item.own ? m_own.constData() + item.offset : item.data, item.size};
+    }
+    // Only an unquoted item can hold a double quote.
+    bool quoteInside(int i) const { return m_items[size_t(i)].quoteInside; }
+    // Items read so far; fieldCount once the record is whole.
+    int itemCount() const { return m_count; }
+    bool isWhole() const { return m_count == PlaceRecord::fieldCount; }
+    // Field i as text, or no value.
+    void decodeInto(int i, Field &field) const;
+
+private:
+    friend class RecordReader;
+    struct Item {
+        const char *data = nullptr; // in the reader's block, unless own
+        qsizetype offset = 0;       // in m_own, if own
+        qsizetype size = 0;
+        bool hasValue = false;
+        bool own = false;
+        bool quoteInside = false;
+    };
+    void clear()
+    {
+        m_count = 0;
+        if (!m_own.isEmpty())
+            m_own.resize(0); // keeps its capacity
+    }
+    void addItem(const char *data, qsizetype n, bool quoteInside = false)
+    {
+        m_items[size_t(m_count++)] = {data, 0, n, true, false, quoteInside};
+    }
+    void addNoValue() { m_items[size_t(m_count++)] = {}; }
+    // An item that runs past the block is gathered in the record's own
+    // storage, then counted with endItem.
+    void beginOwnItem() { m_items[size_t(m_count)] = {nullptr, m_own.size(), 0, true, true, false}; }
+    void appendOwn(const char *bytes, qsizetype n)
+    {
+        m_own.append(bytes, n);
+        m_items[size_t(m_count)].size += n;
+    }
+    void endItem() { ++m_count; }
+    // Copies the items that point into the reader's block into own storage,
+    // before the block is read over.
+    void keepOwn();
+
+    std::array<Item, PlaceRecord::fieldCount> m_items{};
+    QByteArray m_own;
+    int m_count = 0;
+};
+
 // Reports the place list's failure kinds (PlaceListUnreadable,
 // PlaceListTruncated, UnclosedQuote); the scratch file's readers below turn
 // them into the ResultFile kinds.
@@ -83,6 +152,12 @@ public:
     // Reads the next seven items into record. On failure returns false, leaves
     // record with the fields read so far and failure() tells what happened.
     bool readPlaceRecord(PlaceRecord &record);
+    // The same, keeping the items as bytes in a record of the reader's own,
+    // which it returns; unless it isWhole(), it holds the items read so far
+    // and failure() tells why. A record stays valid until the read after the
+    // next one, so the last whole record is still at hand when the next read
+    // fails halfway.
+    const RecordBytes &readRecordBytes();
 
     const FileFailure &failure() const { return m_failure; }
     // Line (from 1) at which the next item starts.
@@ -95,8 +170,9 @@ private:
     void advance() { ++m_pos; }
     void takeLineEnd(int c);
     ItemEnd takeItemEnd(bool dropOthers);
-    bool readItem(Field &out);
-    bool decodeAcrossBlocks(QString &text, bool quoted);
+    bool takeQuotedInBlock(RecordBytes &out);
+    bool readItem(RecordBytes &out);
+    bool gatherAcrossBlocks(RecordBytes &out, bool quoted);
     void fail(FileFailure::Kind kind, qint64 line);
 
     QIODevice *m_device;
@@ -109,6 +185,8 @@ private:
     qint64 m_pending = 0;
     ItemEnd m_lastEnd = ItemEnd::LineEnd;
     FileFailure m_failure;
+    RecordBytes m_records[2]; // read in turn
+    int m_next = 0;
 };
 
 // Writes records in the written form. Whole records only: records are
@@ -126,6 +204,8 @@ public:
     ~RecordWriter();
 
     bool writePlaceRecord(const PlaceRecord &record);
+    // The same line for the record that bytes decodes to.
+    bool writePlaceRecord(const RecordBytes &bytes);
     // Pushes out what is buffered. Must be called before closing the file.
     bool finish();
 
@@ -133,9 +213,11 @@ public:
 
     // The record's line in the written form, in Windows-1250.
     static QByteArray encodeRecord(const PlaceRecord &record);
+    static QByteArray encodeRecord(const RecordBytes &bytes);
 
 private:
     bool flushBuffer();
+    bool flushWhenFull();
 
     void cutBack();
 

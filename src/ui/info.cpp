@@ -23,8 +23,8 @@ Info::Info(QWidget *parent)
     // the default hints give the ordinary resizable frame with min/max.
     : QWidget(parent, Qt::Window), m_infotext(new QPlainTextEdit(this))
 {
+    // A screen reader names the window by its caption, as a person sees it.
     setObjectName(QStringLiteral("info"));
-    setAccessibleName(QStringLiteral("info"));
     setWindowTitle(QStringLiteral("Kurzinformation"));
     setWindowModality(Qt::NonModal);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -43,7 +43,6 @@ Info::Info(QWidget *parent)
     // Plain text: as HTML the runs of blanks that end the paragraphs would
     // collapse. No layout, so resizing the window leaves the box as it is.
     m_infotext->setObjectName(QStringLiteral("infotext"));
-    m_infotext->setAccessibleName(QStringLiteral("infotext"));
     m_infotext->setGeometry(0, 0, px(textWidth), px(textHeight));
     m_infotext->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_infotext->setWordWrapMode(QTextOption::WordWrap);

@@ -9,6 +9,8 @@
 #include "results.h"
 #include "search.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QHelpEvent>
@@ -18,6 +20,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QTextDocument>
 #include <QToolTip>
 #include <QWindow>
@@ -90,9 +94,7 @@ void setBase(QWidget *w, const QColor &colour)
 template<typename W>
 W *named(W *w, const char *name)
 {
-    const QString n = QString::fromLatin1(name);
-    w->setObjectName(n);
-    w->setAccessibleName(n);
+    w->setObjectName(QString::fromLatin1(name));
     w->setFocusPolicy(Qt::StrongFocus);
     return w;
 }
@@ -121,11 +123,95 @@ void ClickLineEdit::mouseReleaseEvent(QMouseEvent *event)
         emit clicked();
 }
 
+#if QT_CONFIG(accessibility)
+namespace {
+
+// Caption without the ampersand that marks the accelerator.
+QString withoutMnemonic(QString caption)
+{
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&'))
+            caption.remove(i, 1); // "&&" leaves one, which the loop then passes
+    }
+    return caption;
+}
+
+// The option buttons as a screen reader should hear them: option buttons
+// (Qt's own interface calls a checkable button that is not auto-exclusive a
+// check box), named by their caption, checked or not, and selected by their
+// action as by a click.
+class OptionButtonAccessible : public QAccessibleWidget {
+public:
+    explicit OptionButtonAccessible(QAbstractButton *button)
+        : QAccessibleWidget(button, QAccessible::RadioButton)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return withoutMnemonic(button()->text());
+        if (t == QAccessible::Accelerator)
+            return QKeySequence::mnemonic(button()->text()).toString(QKeySequence::NativeText);
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = button()->isChecked();
+        return s;
+    }
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (widget()->isEnabled())
+            names << toggleAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &action) override
+    {
+        if (action == toggleAction()) {
+            if (widget()->isEnabled())
+                button()->click(); // selects it; a selected one stays selected
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
+};
+
+} // namespace
+#endif
+
 PictureBox::PictureBox(const QImage &image, QWidget *parent) : QFrame(parent), m_image(image)
 {
+#if QT_CONFIG(accessibility)
+    static const bool installed = (QAccessible::installFactory(&PictureBox::accessibleInterface), true);
+    Q_UNUSED(installed);
+#endif
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     setLineWidth(2);
 }
+
+// A picture, not the bare frame that Qt reports for a QFrame.
+QAccessibleInterface *PictureBox::accessibleInterface(const QString &className, QObject *object)
+{
+#if QT_CONFIG(accessibility)
+    if (className == QLatin1String("PictureBox") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
+#else
+    Q_UNUSED(className);
+    Q_UNUSED(object);
+#endif
+    return nullptr;
+}
+
+namespace {
+// Width of the focus mark over the picture's edge, in pixels.
+constexpr int focusEdge = 3;
+} // namespace
 
 void PictureBox::paintEvent(QPaintEvent *event)
 {
@@ -134,6 +220,29 @@ void PictureBox::paintEvent(QPaintEvent *event)
     const QRect inside = contentsRect();
     p.setClipRect(inside);
     p.drawImage(inside.topLeft(), m_image);
+    if (hasFocus()) {
+        // The style's focus mark just inside the border, kept to a narrow
+        // edge: some styles (Fusion) tint the whole rectangle, and the
+        // picture is to stay as it is.
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = inside;
+        focus.backgroundColor = palette().color(QPalette::Window);
+        p.setClipRegion(QRegion(inside) - QRegion(inside.adjusted(focusEdge, focusEdge, -focusEdge, -focusEdge)));
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    }
+}
+
+void PictureBox::focusInEvent(QFocusEvent *event)
+{
+    QFrame::focusInEvent(event);
+    update();
+}
+
+void PictureBox::focusOutEvent(QFocusEvent *event)
+{
+    QFrame::focusOutEvent(event);
+    update();
 }
 
 void PictureBox::mousePressEvent(QMouseEvent *event)
@@ -153,18 +262,56 @@ void PictureBox::mouseReleaseEvent(QMouseEvent *event)
         emit clicked();
 }
 
+OptionButton::OptionButton(const QString &text, QWidget *parent) : QRadioButton(text, parent)
+{
+#if QT_CONFIG(accessibility)
+    static const bool installed = (QAccessible::installFactory(&OptionButton::accessibleInterface), true);
+    Q_UNUSED(installed);
+#endif
+}
+
+QAccessibleInterface *OptionButton::accessibleInterface(const QString &className, QObject *object)
+{
+#if QT_CONFIG(accessibility)
+    if (className == QLatin1String("OptionButton") && object && object->isWidgetType())
+        return new OptionButtonAccessible(static_cast<QAbstractButton *>(object));
+#else
+    Q_UNUSED(className);
+    Q_UNUSED(object);
+#endif
+    return nullptr;
+}
+
 void OptionButton::pairWith(OptionButton *other)
 {
+    m_other = other;
     connect(this, &QAbstractButton::toggled, other, [other](bool on) {
         if (on)
             other->setChecked(false);
     });
 }
 
+// With two buttons in the group every arrow key leads to the other one; the
+// focus never leaves the pair by them.
+void OptionButton::keyPressEvent(QKeyEvent *event)
+{
+    const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down
+        || event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!arrow || !plain || !m_other) {
+        QRadioButton::keyPressEvent(event);
+        return;
+    }
+    m_other->setChecked(true);
+    m_other->setFocus(event->key() == Qt::Key_Up || event->key() == Qt::Key_Left
+                          ? Qt::BacktabFocusReason
+                          : Qt::TabFocusReason);
+    event->accept();
+}
+
 Valdrun1::Valdrun1(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("valdrun1"));
-    setAccessibleName(QStringLiteral("valdrun1"));
     // Resizable frame with minimise and close, but no maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -319,8 +466,35 @@ Valdrun1::Valdrun1(QWidget *parent) : QWidget(parent)
             list1Click();
     });
 
+    nameControlsForScreenReaders();
     load();
     Text1->setFocus();
+}
+
+// A screen reader names each control by what a person sees: buttons and
+// options by their captions (Qt's default), a field by the label box beside
+// it, a label box by its own text, and the list by its column header. The
+// names follow the label's text; Text17 changes with every pick and search,
+// and some labels accept typing. The tool tips stay the descriptions.
+void Valdrun1::nameControlsForScreenReaders()
+{
+    const std::pair<QLineEdit *, QWidget *> labelled[] = {
+        {Text4, Text1},  {Text15, List1}, {Text11, Text5}, {Text12, Text7},
+        {Text13, Text8}, {Text14, Text9}, {Text2, Text10}, {Text17, Text16},
+    };
+    for (const auto &[label, field] : labelled) {
+        const auto rename = [label = label, field = field](const QString &text) {
+            const QString name = text.simplified();
+            label->setAccessibleName(name);
+            field->setAccessibleName(name);
+        };
+        rename(label->text());
+        connect(label, &QLineEdit::textChanged, this, rename);
+    }
+    // A list reports no tool tip of its own.
+    List1->setAccessibleDescription(List1->toolTip());
+    Picture1->setAccessibleName(QStringLiteral("Bild: Dorfkirche"));
+    Picture2->setAccessibleName(QStringLiteral("Bild: Karte von Valdrünien"));
 }
 
 Valdrun1::~Valdrun1()
@@ -346,7 +520,11 @@ void Valdrun1::load()
 // Some platforms know the frame before the window shows, X11 only once the
 // window manager has framed it. Until then a typical frame stands in, so
 // that the window opens at its height and at most moves by a few pixels.
-void Valdrun1::fitOuterHeight()
+// Without a window manager no frame ever comes and nothing says so: once the
+// window is shown and exposed unframed, the whole height is its own. A
+// window manager frames a window before it is mapped, so a frame that shows
+// up later is one that a late window manager adds; it still gets its share.
+void Valdrun1::fitOuterHeight(bool exposed)
 {
     if (!m_outerHeightPending)
         return;
@@ -355,12 +533,15 @@ void Valdrun1::fitOuterHeight()
         const QMargins m = w->frameMargins();
         frame = m.top() + m.bottom();
     }
-    if (frame > 0)
+    if (frame > 0) {
         m_outerHeightPending = false;
-    else if (!isVisible())
+    } else if (!isVisible()) {
         frame = typicalFrameHeight;
-    else
-        return; // shown, but not framed yet
+    } else if (exposed && !m_unframedHeightApplied) {
+        m_unframedHeightApplied = true; // frame stays 0
+    } else {
+        return; // not exposed yet, or unframed and already at its height
+    }
     resize(px(clientWidthTwips), px(outerHeightTwips) - frame);
 }
 
@@ -389,7 +570,7 @@ bool Valdrun1::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::Expose:
         if (watched == windowHandle())
-            fitOuterHeight();
+            fitOuterHeight(windowHandle()->isExposed());
         break;
     case QEvent::KeyPress:
         if (watched == Text1)

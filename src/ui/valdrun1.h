@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 
+class QAccessibleInterface;
 class QListWidget;
 class QPushButton;
 
@@ -29,8 +30,8 @@ protected:
 };
 
 // A picture box: a stored image at its natural size from the top-left corner
-// inside a sunken border, cut off where it does not fit; takes the focus and
-// reports clicks.
+// inside a sunken border, cut off where it does not fit; takes the focus,
+// shows it with the style's focus mark, and reports clicks.
 class PictureBox : public QFrame {
     Q_OBJECT
 public:
@@ -42,21 +43,31 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 private:
+    static QAccessibleInterface *accessibleInterface(const QString &className, QObject *object);
     QImage m_image;
     bool m_pressed = false;
 };
 
 // An option button of a group of two that keeps exactly one selected. Not
 // Qt's exclusive group: that makes only the selected button a tab stop, and
-// both are stops in the order of focus.
+// both are stops in the order of focus. The arrow keys go to the other
+// button of the pair and select it, as in any option group; a screen reader
+// hears an option button, not the check box Qt reports for a non-exclusive
+// one.
 class OptionButton : public QRadioButton {
     Q_OBJECT
 public:
-    using QRadioButton::QRadioButton;
+    explicit OptionButton(const QString &text, QWidget *parent = nullptr);
     void pairWith(OptionButton *other);
 protected:
     void nextCheckState() override { setChecked(true); }
+    void keyPressEvent(QKeyEvent *event) override;
+private:
+    static QAccessibleInterface *accessibleInterface(const QString &className, QObject *object);
+    OptionButton *m_other = nullptr;
 };
 
 // The main window. Controls are laid out in twips at fixed places; the state
@@ -107,7 +118,8 @@ protected:
 private:
     void load();
     void showSearchResults();
-    void fitOuterHeight();
+    void fitOuterHeight(bool exposed = false);
+    void nameControlsForScreenReaders();
     void clearList();
     void clearDetails();
     void showDetails(const places::PlaceRecord &record);
@@ -143,6 +155,9 @@ private:
 
     // Outer height wanted until the frame is known and it has been applied.
     bool m_outerHeightPending = false;
+    // Shown and exposed with no frame: the whole outer height went to the
+    // client area; a frame that still comes takes its share back.
+    bool m_unframedHeightApplied = false;
     // The program itself is changing the list: no pick.
     bool m_listBusy = false;
     // A mouse button is down on the list; a pick waits for its release.

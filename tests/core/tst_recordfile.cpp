@@ -33,6 +33,8 @@ private slots:
 
     void roundTripOfReadItems();
     void roundTripOfGeneratedRecords();
+    void recordBytesAsFields_data();
+    void recordBytesAsFields();
 
     void shortWriteKeepsWholeRecords_data();
     void shortWriteKeepsWholeRecords();
@@ -409,6 +411,75 @@ void TestRecordFile::roundTripOfGeneratedRecords()
         QCOMPARE(out.records.size(), 2);
         QCOMPARE(show(out.records[0]), show(r));
         QVERIFY(out.records[0] == r && out.records[1] == r);
+    }
+}
+
+namespace {
+
+// Hands out at most chunk bytes a read, so that items and records straddle
+// the reader's refills.
+class ChunkDevice : public QIODevice {
+public:
+    ChunkDevice(QByteArray bytes, qint64 chunk) : m_bytes(std::move(bytes)), m_chunk(chunk) {}
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = qMin(qMin(maxSize, m_chunk), qint64(m_bytes.size()) - m_pos);
+        if (n <= 0)
+            return 0;
+        std::memcpy(data, m_bytes.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_chunk;
+    qint64 m_pos = 0;
+};
+
+} // namespace
+
+// A record kept as bytes is written exactly as its fields would be, and the
+// last whole one keeps its bytes through the next read, wherever the refills
+// fall.
+void TestRecordFile::recordBytesAsFields_data()
+{
+    QTest::addColumn<qint64>("chunk");
+    QTest::newRow("whole blocks") << qint64(64 * 1024);
+    QTest::newRow("seven bytes a read") << qint64(7);
+    QTest::newRow("one byte a read") << qint64(1);
+}
+
+void TestRecordFile::recordBytesAsFields()
+{
+    QFETCH(qint64, chunk);
+    QRandomGenerator rng(20260102);
+    for (int i = 0; i < 2000; ++i) {
+        const QByteArray input = generatedBytes(rng);
+        const ReadOutcome fields = readAll(input);
+        ChunkDevice device(input, chunk);
+        QVERIFY(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        RecordReader reader(&device);
+        const RecordBytes *last = nullptr;
+        QByteArray lastLine;
+        qsizetype n = 0;
+        while (!reader.atEnd()) {
+            const RecordBytes &record = reader.readRecordBytes();
+            if (last)
+                QCOMPARE(RecordWriter::encodeRecord(*last), lastLine);
+            if (!record.isWhole())
+                break;
+            QVERIFY2(n < fields.records.size(), qPrintable(escaped(input)));
+            lastLine = RecordWriter::encodeRecord(record);
+            QCOMPARE(lastLine, RecordWriter::encodeRecord(fields.records.at(n)));
+            last = &record;
+            ++n;
+        }
+        QCOMPARE(n, fields.records.size());
+        QCOMPARE(reader.failure().kind, fields.failure.kind);
     }
 }
 

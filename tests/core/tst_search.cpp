@@ -3,6 +3,7 @@
 #include "codepage.h"
 #include "recordhelpers.h"
 #include "specialfiles.h"
+#include "textops.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,7 +58,11 @@ private slots:
     void search();
     void scratchFileBytes();
     void emptyList();
+    void everyLetterOfTheCodePage_data();
+    void everyLetterOfTheCodePage();
     void lastRecordStaysCurrent();
+    void currentAfterHalfRecord_data();
+    void currentAfterHalfRecord();
 
     void failures_data();
     void failures();
@@ -206,6 +211,52 @@ void TestSearch::emptyList()
     QCOMPARE(QFileInfo(dir.filePath(resultFileName)).size(), 0);
 }
 
+// The search lowers the names byte by byte as they stand in the list; every
+// character of the code page must fall as the term's lowering has it.
+void TestSearch::everyLetterOfTheCodePage_data()
+{
+    QTest::addColumn<SearchMode>("mode");
+    QTest::newRow("begins") << SearchMode::StartsWith;
+    QTest::newRow("further on") << SearchMode::Contains;
+}
+
+void TestSearch::everyLetterOfTheCodePage()
+{
+    QFETCH(SearchMode, mode);
+    // One place per character, its name the character between two letters;
+    // the double quote cannot stand in a quoted name, the blank is trimmed.
+    QStringList names;
+    QByteArray list;
+    for (int b = 0; b < 256; ++b) {
+        if (b == '"' || b == ' ')
+            continue;
+        const QString name = u'Q' + cp1250::toUnicode(static_cast<unsigned char>(b)) + u'q';
+        names << name;
+        PlaceRecord r = rec(QStringLiteral("-|-|-|-|-|-|-"));
+        r.placeGerman = name;
+        list += RecordWriter::encodeRecord(r);
+    }
+    QTemporaryDir dir;
+    QVERIFY(writeBytes(QDir(dir.path()).filePath(placeListName), list));
+    qint32 allHits = 0;
+    for (const QString &name : names) {
+        const QString term = places::makeSearchTerm(mode == SearchMode::StartsWith ? name.first(2) : name.sliced(1));
+        qint32 expected = 0;
+        for (const QString &other : names) {
+            const qsizetype at = lowerCase(other).indexOf(term);
+            expected += mode == SearchMode::StartsWith ? at == 0 : at > 0;
+        }
+        PlaceRecord current;
+        const SearchResult r = searchPlaces(term, mode, current, QDir(dir.path()));
+        QVERIFY(!r.failure);
+        QVERIFY2(r.hitCount == expected, qPrintable(name));
+        allHits += r.hitCount;
+    }
+    // Each name finds itself at least, but for those of Q and q in Contains,
+    // which begin with the term.
+    QVERIFY(allHits >= names.size() - 2);
+}
+
 void TestSearch::lastRecordStaysCurrent()
 {
     QTemporaryDir dir;
@@ -213,6 +264,31 @@ void TestSearch::lastRecordStaysCurrent()
     PlaceRecord current;
     QVERIFY(!searchPlaces(u"xyz", SearchMode::Contains, current, QDir(dir.path())).failure);
     QCOMPARE(show(current), QStringLiteral("HAUSDORF|Casa au|Hazau|D|d||"));
+}
+
+// A list that ends inside a record leaves the last whole record current,
+// with what was read of the next one over it.
+void TestSearch::currentAfterHalfRecord_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("current");
+    QTest::newRow("two items of seven") << fixtureList + QStringLiteral("\"Neudorf\",\"Satu Nou\"\r\n")
+                                        << QStringLiteral("Neudorf|Satu Nou|Hazau|D|d||");
+    QTest::newRow("unclosed quote in the second item")
+        << fixtureList + QStringLiteral("\"Neudorf\",\"Satu Nou,\r\nx,y\r\n")
+        << QStringLiteral("Neudorf|Casa au|Hazau|D|d||");
+    QTest::newRow("no whole record before") << QStringLiteral("a,b,c\r\n") << QStringLiteral("a|b|c|~|~|~|~");
+}
+
+void TestSearch::currentAfterHalfRecord()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, current);
+    QTemporaryDir dir;
+    QVERIFY(writeList(dir, list));
+    PlaceRecord record;
+    QVERIFY(searchPlaces(u"au", SearchMode::StartsWith, record, QDir(dir.path())).failure);
+    QCOMPARE(show(record), current);
 }
 
 // ---- failures

@@ -4,6 +4,7 @@
 #include "info.h"
 #include "infotexts.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -209,7 +210,9 @@ void TestInfo::windowProperties()
     QVERIFY(QTest::qWaitForWindowExposed(&info));
 
     QCOMPARE(info.objectName(), QStringLiteral("info"));
-    QCOMPARE(info.accessibleName(), QStringLiteral("info"));
+    // Read out by its caption, not by its name in the code.
+    QCOMPARE(QAccessible::queryAccessibleInterface(&info)->text(QAccessible::Name),
+             QStringLiteral("Kurzinformation"));
     QCOMPARE(info.windowTitle(), QStringLiteral("Kurzinformation"));
     QVERIFY(info.isWindow());
     QCOMPARE(info.parentWidget(), nullptr);
@@ -251,7 +254,7 @@ void TestInfo::textBoxProperties()
     auto *box = info.findChild<QPlainTextEdit *>(QStringLiteral("infotext"));
     QVERIFY(box);
     QCOMPARE(box, info.infotext());
-    QCOMPARE(box->accessibleName(), QStringLiteral("infotext"));
+    QCOMPARE(box->accessibleName(), QString()); // not its name in the code
 
     // (0, 0), 7815 x 5655 twips.
     QCOMPARE(box->geometry(), QRect(0, 0, 521, 377));

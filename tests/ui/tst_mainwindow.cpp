@@ -3,10 +3,12 @@
 
 #include "mainwindowharness.h"
 
+#include <QAccessible>
 #include <QButtonGroup>
 #include <QFontInfo>
 #include <QHelpEvent>
 #include <QSignalSpy>
+#include <QStyleFactory>
 #include <QToolTip>
 
 class TstMainWindow : public QObject {
@@ -39,6 +41,15 @@ private slots:
     void typing_data();
     void typing();
     void optionsAreOneGroup();
+    void optionArrowKeys_data();
+    void optionArrowKeys();
+    void optionArrowsNeverReachEndButton();
+    void pictureFocusMark_data();
+    void pictureFocusMark();
+    void accessibleNamesAndRoles_data();
+    void accessibleNamesAndRoles();
+    void accessibleNamesFollowLabels();
+    void accessibleOptionState();
     void accelerators_data();
     void accelerators();
     void enterAndEscapePressNoButton_data();
@@ -79,7 +90,6 @@ void TstMainWindow::geometry()
     QWidget *w = h->window->findChild<QWidget *>(name);
     QVERIFY(w);
     QCOMPARE(w->parentWidget(), h->window.get());
-    QCOMPARE(w->accessibleName(), name);
     const auto px = [](int t) { return qRound(t / 15.0); };
     QCOMPARE(w->geometry(), QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
     QVERIFY(w->isVisible());
@@ -413,6 +423,242 @@ void TstMainWindow::optionsAreOneGroup()
     QTest::keyClick(o1, Qt::Key_Space);
     QVERIFY(o1->isChecked());
     QVERIFY(!o2->isChecked());
+}
+
+void TstMainWindow::optionArrowKeys_data()
+{
+    QTest::addColumn<QString>("selected"); // before the key
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("landsOn");
+    const std::pair<const char *, Qt::Key> keys[] = {
+        {"Down", Qt::Key_Down}, {"Up", Qt::Key_Up}, {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right}};
+    for (const auto &[keyName, key] : keys) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 from selected beginnt").arg(keyName)))
+            << "Option1" << "Option1" << int(key) << "Option2";
+        QTest::newRow(qPrintable(QStringLiteral("%1 from selected enthält").arg(keyName)))
+            << "Option2" << "Option2" << int(key) << "Option1";
+        QTest::newRow(qPrintable(QStringLiteral("%1 from enthält, beginnt selected").arg(keyName)))
+            << "Option1" << "Option2" << int(key) << "Option1";
+        QTest::newRow(qPrintable(QStringLiteral("%1 from beginnt, enthält selected").arg(keyName)))
+            << "Option2" << "Option1" << int(key) << "Option2";
+    }
+}
+
+// Every arrow key goes to the other button of the pair and selects it, and
+// the two stay tab stops in their order.
+void TstMainWindow::optionArrowKeys()
+{
+    QFETCH(QString, selected);
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(QString, landsOn);
+    auto *start = h->get<QRadioButton>(qPrintable(selected));
+    start->setChecked(true);
+    QWidget *f = h->get(qPrintable(focus));
+    f->setFocus(Qt::TabFocusReason);
+    QCOMPARE(h->focusName(), focus);
+
+    QTest::keyClick(f, Qt::Key(key));
+    QCOMPARE(h->focusName(), landsOn);
+    auto *on = h->get<QRadioButton>(qPrintable(landsOn));
+    auto *off = h->get<QRadioButton>(landsOn == QLatin1String("Option1") ? "Option2" : "Option1");
+    QVERIFY(on->isChecked());
+    QVERIFY(!off->isChecked());
+
+    h->get("Option1")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(h->focusName(), QStringLiteral("Option2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(h->focusName(), QStringLiteral("Command3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(h->focusName(), QStringLiteral("Option1"));
+}
+
+// Click "beginnt", Down, Down, Space: the program runs on.
+void TstMainWindow::optionArrowsNeverReachEndButton()
+{
+    WorkFolder work;
+    work.writeBytes("ergebdat.txt", "\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\"\r\n");
+    QSignalSpy ended(h->button("Command3"), &QAbstractButton::clicked);
+    h->click("Option1");
+    QCOMPARE(h->focusName(), QStringLiteral("Option1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(h->focusName(), QStringLiteral("Option2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(h->focusName(), QStringLiteral("Option1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::qWait(250); // longer than an animated click
+    QCOMPARE(ended.count(), 0);
+    QCOMPARE(h->window->endCount, 0);
+    QVERIFY(h->window->isVisible());
+    QVERIFY(work.exists("ergebdat.txt"));
+    QVERIFY(h->get<QRadioButton>("Option1")->isChecked());
+    QVERIFY(!h->get<QRadioButton>("Option2")->isChecked());
+}
+
+void TstMainWindow::pictureFocusMark_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("before"); // the control before it in the order of focus
+    QTest::addColumn<QString>("style");  // empty: the platform's
+    for (const char *style : {"", "Windows", "Fusion"}) {
+        const QString suffix = *style ? QStringLiteral(" in %1").arg(QLatin1String(style)) : QString();
+        QTest::newRow(qPrintable("Picture1" + suffix)) << "Picture1" << "Command3" << style;
+        QTest::newRow(qPrintable("Picture2" + suffix)) << "Picture2" << "Text16" << style;
+    }
+}
+
+// Reached by Tab, a picture box shows the style's focus mark along the
+// picture's edge, inside its border; leaving it, the box looks as before.
+void TstMainWindow::pictureFocusMark()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, before);
+    QFETCH(QString, style);
+    auto *box = h->get<PictureBox>(qPrintable(name));
+    std::unique_ptr<QStyle> own(style.isEmpty() ? nullptr : QStyleFactory::create(style));
+    if (own)
+        box->setStyle(own.get());
+    h->get(qPrintable(before))->setFocus(Qt::TabFocusReason);
+    const QImage plain = box->grab().toImage();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(h->focusName(), name);
+    const QImage focused = box->grab().toImage();
+    QCOMPARE(focused.size(), plain.size());
+    const QRect inside = box->contentsRect();
+    const QRect core = inside.adjusted(3, 3, -3, -3);
+    int changed = 0;
+    int changedInCore = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (plain.pixel(x, y) != focused.pixel(x, y)) {
+                QVERIFY2(inside.contains(x, y), "the border changed");
+                ++changed;
+                changedInCore += core.contains(x, y);
+            }
+    QVERIFY2(changed > 0, "no focus mark");
+    // A mark along the edge; the picture itself stays as it is.
+    QCOMPARE(changedInCore, 0);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(h->focusName() != name);
+    QCOMPARE(box->grab().toImage(), plain);
+    box->setStyle(nullptr);
+}
+
+void TstMainWindow::accessibleNamesAndRoles_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("role");
+    const QString header = QStringLiteral("Deutsch Rumänisch Ungarisch");
+    const int text = QAccessible::EditableText;
+    const int button = QAccessible::Button;
+    const std::tuple<const char *, QString, int> table[] = {
+        {"Text4", "Sucheingabe", text},
+        {"Text1", "Sucheingabe", text},
+        {"Command4", "Kurzinformation", button},
+        {"Picture2", "Bild: Karte von Valdrünien", QAccessible::Graphic},
+        {"Option1", "beginnt", QAccessible::RadioButton},
+        {"Command1", "Suchen", button},
+        {"Command2", "Eingabe Löschen", button},
+        {"Option2", "enthält", QAccessible::RadioButton},
+        {"Text15", header, text},
+        {"List1", header, QAccessible::List},
+        {"Text11", "Ort Deutsch", text},
+        {"Text5", "Ort Deutsch", text},
+        {"Picture1", "Bild: Dorfkirche", QAccessible::Graphic},
+        {"Text12", "Ort Rumänisch", text},
+        {"Text7", "Ort Rumänisch", text},
+        {"Text13", "Ort Ungarisch", text},
+        {"Text8", "Ort Ungarisch", text},
+        {"Text14", "Bezirk Deutsch", text},
+        {"Text9", "Bezirk Deutsch", text},
+        {"Text2", "Bezirk Rumänisch", text},
+        {"Text10", "Bezirk Rumänisch", text},
+        {"Command3", "Programmende", button},
+        {"Text17", "Ergänzung", text},
+        {"Text16", "Ergänzung", text},
+    };
+    for (const auto &[control, name, role] : table)
+        QTest::newRow(control) << QString::fromLatin1(control) << name << role;
+}
+
+// What a screen reader hears: what a person sees, in the role of the
+// control; the tool tips are the descriptions, and the names in the code
+// stay as they are.
+void TstMainWindow::accessibleNamesAndRoles()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(int, role);
+    QWidget *w = h->window->findChild<QWidget *>(control);
+    QVERIFY(w);
+    QCOMPARE(w->objectName(), control);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+    QVERIFY(iface);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(int(iface->role()), role);
+    QCOMPARE(iface->text(QAccessible::Description), w->toolTip());
+    QVERIFY(iface->state().focusable);
+    QCOMPARE(iface->parent()->object(), h->window.get());
+
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(h->window.get());
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Fundwerk in Valdrünien     Version: 1.0"));
+}
+
+// The bottom field is named as its label reads, after a pick and after the
+// next search; a label that the user edits renames its field too.
+void TstMainWindow::accessibleNamesFollowLabels()
+{
+    WorkFolder work;
+    work.writePlaceList({{"Buchkirchen", "Bucovăț", "Bükkös", "Temesch", "Timiș"},
+                         {"Buchberg", "Dealu", "Hegyes", "Arad", "Arad"}});
+    const auto nameOf = [](QWidget *w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); };
+    QWidget *text16 = h->get("Text16");
+    QWidget *text17 = h->get("Text17");
+    h->search(QStringLiteral("buch"));
+    QCOMPARE(h->list()->count(), 2);
+    h->clickLine(1);
+    QCOMPARE(h->text("Text17")->text(), QStringLiteral("PAF-Ortsangabe"));
+    QCOMPARE(nameOf(text16), QStringLiteral("PAF-Ortsangabe"));
+    QCOMPARE(nameOf(text17), QStringLiteral("PAF-Ortsangabe"));
+    h->search(QStringLiteral("buch"));
+    QCOMPARE(nameOf(text16), QStringLiteral("Ergänzung"));
+    QCOMPARE(nameOf(text17), QStringLiteral("Ergänzung"));
+
+    QLineEdit *label = h->text("Text12");
+    label->setFocus();
+    label->end(false);
+    QTest::keyClicks(label, QStringLiteral("  neu"));
+    QCOMPARE(nameOf(h->get("Text7")), QStringLiteral("Ort Rumänisch neu"));
+    QCOMPARE(nameOf(label), QStringLiteral("Ort Rumänisch neu"));
+}
+
+// The option buttons tell whether they are selected, and their action
+// selects, as a click does; it never deselects.
+void TstMainWindow::accessibleOptionState()
+{
+    auto *o1 = h->get<QRadioButton>("Option1");
+    auto *o2 = h->get<QRadioButton>("Option2");
+    QAccessibleInterface *a1 = QAccessible::queryAccessibleInterface(o1);
+    QAccessibleInterface *a2 = QAccessible::queryAccessibleInterface(o2);
+    QVERIFY(a1->state().checkable);
+    QVERIFY(a1->state().checked);
+    QVERIFY(!a2->state().checked);
+    QAccessibleActionInterface *act = a2->actionInterface();
+    QVERIFY(act);
+    QVERIFY(act->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    act->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(o2->isChecked());
+    QVERIFY(!o1->isChecked());
+    QVERIFY(a2->state().checked);
+    QVERIFY(!a1->state().checked);
+    act->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(o2->isChecked());
 }
 
 void TstMainWindow::accelerators_data()
