@@ -262,12 +262,6 @@ void PictureBox::mouseReleaseEvent(QMouseEvent *event)
         emit clicked();
 }
 
-// The images live in the static library; its resources must be pulled in.
-static void initResources()
-{
-    Q_INIT_RESOURCE(resources);
-}
-
 OptionButton::OptionButton(const QString &text, QWidget *parent) : QRadioButton(text, parent)
 {
 #if QT_CONFIG(accessibility)
@@ -317,7 +311,6 @@ void OptionButton::keyPressEvent(QKeyEvent *event)
 
 Valdrun1::Valdrun1(QWidget *parent) : QWidget(parent)
 {
-    initResources();
     setObjectName(QStringLiteral("valdrun1"));
     // Resizable frame with minimise and close, but no maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
