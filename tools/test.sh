@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test (the windows on Qt's offscreen platform).
+# Sets up, builds and runs every test (the windows on Qt's offscreen platform;
+# the input paste test once more on an X server of its own, under Xvfb).
 # Then builds everything once more with AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs every test again and replays the fuzz
 # corpus, so that a memory fault or undefined behaviour fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh clang libclang-rt-14-dev
+bash tools/setup.sh clang libclang-rt-14-dev xvfb xauth
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVALDRUN_BUILD_TESTS=ON
 cmake --build build-test -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
