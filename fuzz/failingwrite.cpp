@@ -75,13 +75,15 @@ QByteArray fileBytes(const QString &path)
 
 // Nothing, or exactly the first whole records of full: a prefix that ends
 // where one of the records ends.
+// No more than the records the writer took without a failure.
 void checkWholePrefix(const QString &path, const QByteArray &full, const QList<qint64> &recordEnds,
-                      qint64 budget)
+                      qint64 budget, qint64 acceptedEnd)
 {
     if (!QFileInfo::exists(path))
         return;
     const QByteArray bytes = fileBytes(path);
     FUZZ_CHECK(bytes.size() <= budget);
+    FUZZ_CHECK(bytes.size() <= acceptedEnd);
     FUZZ_CHECK(full.startsWith(bytes));
     FUZZ_CHECK(bytes.isEmpty() || recordEnds.contains(bytes.size()));
 }
@@ -125,9 +127,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         file.setFileName(resultPath);
         FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered));
         bool ok = true;
+        qsizetype taken = 0; // records the writer took without a failure
         {
             places::RecordWriter writer(&file);
-            qsizetype taken = 0;
             for (const PlaceRecord &r : records) {
                 if (!writer.writePlaceRecord(r)) {
                     ok = false;
@@ -148,15 +150,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 if (!records.isEmpty())
                     FUZZ_CHECK(!writer.writePlaceRecord(records.first()));
             }
-            // The record that failed was never counted as written.
-            FUZZ_CHECK(taken <= records.size());
         }
         file.close();
         if (ok) {
             FUZZ_CHECK(fileBytes(resultPath) == full);
             return 0;
         }
-        checkWholePrefix(resultPath, full, recordEnds, budget);
+        checkWholePrefix(resultPath, full, recordEnds, budget, taken ? recordEnds[taken - 1] : 0);
         // What is left reads back as the first records, with no failure.
         if (QFileInfo::exists(resultPath)) {
             QList<PlaceRecord> back;
