@@ -4,8 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVALDRUN_BUILD_TESTS=OFF
-cmake --build build -j"$(nproc)" --target valdrun
+cmake --preset release
+cmake --build --preset release -j"$(nproc)"
 mkdir -p build/work
 cp data/valdrun.ort build/work/valdrun.ort
 cd build/work

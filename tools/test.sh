@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test (the windows on Qt's offscreen platform).
+# Sets up, builds and runs every test (the windows on Qt's offscreen platform;
+# the input paste test once more on an X server of its own, under Xvfb).
 # Then builds everything once more with AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs every test again and replays the fuzz
 # corpus, so that a memory fault or undefined behaviour fails the run.
@@ -9,21 +10,21 @@ cd "$(dirname "$0")/.."
 # real X server, with and without a window manager and a clipboard manager.
 # strace: a failing close injected into the real program.
 bash tools/setup.sh clang libclang-rt-14-dev strace xvfb xauth openbox parcellite
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVALDRUN_BUILD_TESTS=ON
-cmake --build build-test -j"$(nproc)"
+cmake --preset dev
+cmake --build --preset dev -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build-test --output-on-failure -j"$(nproc)"
+ctest --preset dev -j"$(nproc)"
 
 # The sanitizer pass: clang, which also builds the libFuzzer targets; gcc
 # where there is no clang (the corpus is then replayed by the plain drivers
 # under ctest alone).
 if command -v clang++ >/dev/null; then
-    sanitize=(-DCMAKE_CXX_COMPILER=clang++ -DVALDRUN_FUZZ=ON)
+    asan=asan
 else
-    sanitize=(-DVALDRUN_SANITIZE=ON)
+    asan=asan-gcc
 fi
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALDRUN_BUILD_TESTS=ON "${sanitize[@]}"
-cmake --build build-asan -j"$(nproc)"
+cmake --preset "$asan"
+cmake --build --preset "$asan" -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1
 export UBSAN_OPTIONS=print_stacktrace=1
 # The corpus through the libFuzzer binaries as well as through the plain
@@ -37,4 +38,4 @@ for target in build-asan/fuzz/fuzz_*; do
     fi
     grep -m1 -o 'Running [0-9]* inputs.*' "$log"
 done
-ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+ctest --preset "$asan" -j"$(nproc)"

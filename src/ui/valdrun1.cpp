@@ -5,6 +5,7 @@
 #include "info.h"
 #include "infotexts.h"
 #include "message.h"
+#include "onelineinput.h"
 #include "recordfile.h"
 #include "resultlist.h"
 #include "results.h"
@@ -298,12 +299,6 @@ void PictureBox::mouseReleaseEvent(QMouseEvent *event)
         emit clicked();
 }
 
-// The images live in the static library; its resources must be pulled in.
-static void initResources()
-{
-    Q_INIT_RESOURCE(resources);
-}
-
 OptionButton::OptionButton(const QString &text, QWidget *parent) : QRadioButton(text, parent)
 {
 #if QT_CONFIG(accessibility)
@@ -353,7 +348,6 @@ void OptionButton::keyPressEvent(QKeyEvent *event)
 
 Valdrun1::Valdrun1(QWidget *parent) : QWidget(parent)
 {
-    initResources();
     setObjectName(QStringLiteral("valdrun1"));
     // Resizable frame with minimise and close, but no maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -414,6 +408,7 @@ Valdrun1::Valdrun1(QWidget *parent) : QWidget(parent)
     Text1 = textBox("Text1", twips(120, 360, 3135, 375));
     Text1->setFont(field);
     setBase(Text1, QColor(192, 255, 255));
+    Text1->setValidator(new OneLineInput(Text1));
 
     Command4 = button("Command4", twips(3360, 120, 2055, 615), "&Kurzinformation");
     Picture2 = picture("Picture2", twips(5520, 120, 2175, 1215), ":/picture2.png");

@@ -1,7 +1,9 @@
-// Draws the program's icon and its two pictures. Not part of the build; run
-// once when the images are to change:
-//   g++ -std=c++20 -fPIC drawimages.cpp $(pkg-config --cflags --libs Qt6Gui) -o drawimages
-//   QT_QPA_PLATFORM=offscreen ./drawimages    (writes the PNGs beside it)
+// Draws the program's icon and its two pictures. Not built by default; run
+// once when the images are to change (it writes the PNGs into the folder it
+// is started in):
+//   cmake --preset dev -DVALDRUN_BUILD_DRAWIMAGES=ON
+//   cmake --build --preset dev --target drawimages
+//   cd resources && QT_QPA_PLATFORM=offscreen ../build-test/tools/drawimages/drawimages
 
 #include <QGuiApplication>
 #include <QImage>
