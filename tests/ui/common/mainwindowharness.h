@@ -6,13 +6,13 @@
 
 #include "codepage.h"
 #include "message.h"
+#include "resultlist.h"
 #include "valdrun1.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -143,7 +143,7 @@ public:
         return w;
     }
     QLineEdit *text(const char *name) const { return get<QLineEdit>(name); }
-    QListWidget *list() const { return get<QListWidget>("List1"); }
+    ResultList *list() const { return get<ResultList>("List1"); }
     QPushButton *button(const char *name) const { return get<QPushButton>(name); }
     // The control that holds the focus in the window (the window itself
     // may be between activations right after a message box).
@@ -156,7 +156,7 @@ public:
     {
         QStringList lines;
         for (int i = 0; i < list()->count(); ++i)
-            lines << list()->item(i)->text();
+            lines << list()->lineText(i);
         return lines;
     }
 
@@ -186,9 +186,10 @@ public:
     }
     void clickLine(int row) const
     {
-        QListWidget *l = list();
-        l->scrollToItem(l->item(row));
-        const QRect r = l->visualItemRect(l->item(row));
+        ResultList *l = list();
+        const QModelIndex line = l->model()->index(row, 0);
+        l->scrollTo(line);
+        const QRect r = l->visualRect(line);
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
     }
 
