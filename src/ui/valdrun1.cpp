@@ -1,11 +1,14 @@
 #include "valdrun1.h"
 
+#include "clicklineedit.h"
 #include "designation.h"
 #include "failuretexts.h"
 #include "info.h"
 #include "infotexts.h"
 #include "message.h"
 #include "onelineinput.h"
+#include "optionbutton.h"
+#include "picturebox.h"
 #include "recordfile.h"
 #include "resultlist.h"
 #include "results.h"
@@ -152,199 +155,6 @@ void giveBackFreeMemory()
 }
 
 } // namespace
-
-void ClickLineEdit::mouseReleaseEvent(QMouseEvent *event)
-{
-    QLineEdit::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
-}
-
-#if QT_CONFIG(accessibility)
-namespace {
-
-// Caption without the ampersand that marks the accelerator.
-QString withoutMnemonic(QString caption)
-{
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption.at(i) == QLatin1Char('&'))
-            caption.remove(i, 1); // "&&" leaves one, which the loop then passes
-    }
-    return caption;
-}
-
-// The option buttons as a screen reader should hear them: option buttons
-// (Qt's own interface calls a checkable button that is not auto-exclusive a
-// check box), named by their caption, checked or not, and selected by their
-// action as by a click.
-class OptionButtonAccessible : public QAccessibleWidget {
-public:
-    explicit OptionButtonAccessible(QAbstractButton *button)
-        : QAccessibleWidget(button, QAccessible::RadioButton)
-    {
-    }
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return withoutMnemonic(button()->text());
-        if (t == QAccessible::Accelerator)
-            return QKeySequence::mnemonic(button()->text()).toString(QKeySequence::NativeText);
-        return QAccessibleWidget::text(t);
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.checkable = true;
-        s.checked = button()->isChecked();
-        return s;
-    }
-    QStringList actionNames() const override
-    {
-        QStringList names;
-        if (widget()->isEnabled())
-            names << toggleAction();
-        return names + QAccessibleWidget::actionNames();
-    }
-    void doAction(const QString &action) override
-    {
-        if (action == toggleAction()) {
-            if (widget()->isEnabled())
-                button()->click(); // selects it; a selected one stays selected
-            return;
-        }
-        QAccessibleWidget::doAction(action);
-    }
-
-private:
-    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
-};
-
-} // namespace
-#endif
-
-PictureBox::PictureBox(const QImage &image, QWidget *parent) : QFrame(parent), m_image(image)
-{
-#if QT_CONFIG(accessibility)
-    static const bool installed = (QAccessible::installFactory(&PictureBox::accessibleInterface), true);
-    Q_UNUSED(installed);
-#endif
-    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    setLineWidth(2);
-}
-
-// A picture, not the bare frame that Qt reports for a QFrame.
-QAccessibleInterface *PictureBox::accessibleInterface(const QString &className, QObject *object)
-{
-#if QT_CONFIG(accessibility)
-    if (className == QLatin1String("PictureBox") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
-#else
-    Q_UNUSED(className);
-    Q_UNUSED(object);
-#endif
-    return nullptr;
-}
-
-namespace {
-// Width of the focus mark over the picture's edge, in pixels.
-constexpr int focusEdge = 3;
-} // namespace
-
-void PictureBox::paintEvent(QPaintEvent *event)
-{
-    QFrame::paintEvent(event);
-    QPainter p(this);
-    const QRect inside = contentsRect();
-    p.setClipRect(inside);
-    p.drawImage(inside.topLeft(), m_image);
-    if (hasFocus()) {
-        // The style's focus mark just inside the border, kept to a narrow
-        // edge: some styles (Fusion) tint the whole rectangle, and the
-        // picture is to stay as it is.
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = inside;
-        focus.backgroundColor = palette().color(QPalette::Window);
-        p.setClipRegion(QRegion(inside) - QRegion(inside.adjusted(focusEdge, focusEdge, -focusEdge, -focusEdge)));
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
-    }
-}
-
-void PictureBox::focusInEvent(QFocusEvent *event)
-{
-    QFrame::focusInEvent(event);
-    update();
-}
-
-void PictureBox::focusOutEvent(QFocusEvent *event)
-{
-    QFrame::focusOutEvent(event);
-    update();
-}
-
-void PictureBox::mousePressEvent(QMouseEvent *event)
-{
-    QFrame::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton)
-        m_pressed = true;
-}
-
-void PictureBox::mouseReleaseEvent(QMouseEvent *event)
-{
-    QFrame::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton || !m_pressed)
-        return;
-    m_pressed = false;
-    if (rect().contains(event->position().toPoint()))
-        emit clicked();
-}
-
-OptionButton::OptionButton(const QString &text, QWidget *parent) : QRadioButton(text, parent)
-{
-#if QT_CONFIG(accessibility)
-    static const bool installed = (QAccessible::installFactory(&OptionButton::accessibleInterface), true);
-    Q_UNUSED(installed);
-#endif
-}
-
-QAccessibleInterface *OptionButton::accessibleInterface(const QString &className, QObject *object)
-{
-#if QT_CONFIG(accessibility)
-    if (className == QLatin1String("OptionButton") && object && object->isWidgetType())
-        return new OptionButtonAccessible(static_cast<QAbstractButton *>(object));
-#else
-    Q_UNUSED(className);
-    Q_UNUSED(object);
-#endif
-    return nullptr;
-}
-
-void OptionButton::pairWith(OptionButton *other)
-{
-    m_other = other;
-    connect(this, &QAbstractButton::toggled, other, [other](bool on) {
-        if (on)
-            other->setChecked(false);
-    });
-}
-
-// With two buttons in the group every arrow key leads to the other one; the
-// focus never leaves the pair by them.
-void OptionButton::keyPressEvent(QKeyEvent *event)
-{
-    const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down
-        || event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
-    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (!arrow || !plain || !m_other) {
-        QRadioButton::keyPressEvent(event);
-        return;
-    }
-    m_other->setChecked(true);
-    m_other->setFocus(event->key() == Qt::Key_Up || event->key() == Qt::Key_Left
-                          ? Qt::BacktabFocusReason
-                          : Qt::TabFocusReason);
-    event->accept();
-}
 
 Valdrun1::Valdrun1(QWidget *parent) : QWidget(parent)
 {

@@ -4,73 +4,17 @@
 #include "placerecord.h"
 #include "resultindex.h"
 
-#include <QFrame>
-#include <QImage>
-#include <QLineEdit>
 #include <QPointer>
-#include <QRadioButton>
 #include <QString>
 #include <QWidget>
 
-class QAccessibleInterface;
+class ClickLineEdit;
+class OptionButton;
+class PictureBox;
+class QLineEdit;
 class QPushButton;
 class ResultList;
 class ResultListModel;
-
-
-// A text box that reports a click (the mouse released over it), after the
-// line edit has handled the press and release itself, so that whatever the
-// handler selects is not undone by the click.
-class ClickLineEdit : public QLineEdit {
-    Q_OBJECT
-public:
-    using QLineEdit::QLineEdit;
-signals:
-    void clicked();
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
-};
-
-// A picture box: a stored image at its natural size from the top-left corner
-// inside a sunken border, cut off where it does not fit; takes the focus,
-// shows it with the style's focus mark, and reports clicks.
-class PictureBox : public QFrame {
-    Q_OBJECT
-public:
-    explicit PictureBox(const QImage &image, QWidget *parent = nullptr);
-    const QImage &image() const { return m_image; }
-signals:
-    void clicked();
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-private:
-    static QAccessibleInterface *accessibleInterface(const QString &className, QObject *object);
-    QImage m_image;
-    bool m_pressed = false;
-};
-
-// An option button of a group of two that keeps exactly one selected. Not
-// Qt's exclusive group: that makes only the selected button a tab stop, and
-// both are stops in the order of focus. The arrow keys go to the other
-// button of the pair and select it, as in any option group; a screen reader
-// hears an option button, not the check box Qt reports for a non-exclusive
-// one.
-class OptionButton : public QRadioButton {
-    Q_OBJECT
-public:
-    explicit OptionButton(const QString &text, QWidget *parent = nullptr);
-    void pairWith(OptionButton *other);
-protected:
-    void nextCheckState() override { setChecked(true); }
-    void keyPressEvent(QKeyEvent *event) override;
-private:
-    static QAccessibleInterface *accessibleInterface(const QString &className, QObject *object);
-    OptionButton *m_other = nullptr;
-};
 
 // The main window. Controls are laid out in twips at fixed places; the state
 // of the last search lives in the four members below.

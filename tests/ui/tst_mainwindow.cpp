@@ -2,6 +2,7 @@
 // the order of focus, the tool tips, the accelerators and the frame.
 
 #include "mainwindowharness.h"
+#include "picturebox.h"
 
 #include <QAccessible>
 #include <QButtonGroup>
