@@ -230,17 +230,9 @@ Valdrun1::Valdrun1(QWidget *parent) : QWidget(parent)
     Text15 = textBox("Text15", twips(120, 1440, 7575, 285));
     Text15->setReadOnly(true);
 
-    List1 = named(new ResultList(this), "List1");
+    List1 = named(new ResultList(&m_resultIndex, this), "List1");
     List1->setGeometry(twips(120, 1680, 7575, 900));
     List1->setFont(fixedFont(8.25));
-    m_listModel = new ResultListModel(&m_resultIndex, List1);
-    List1->setModel(m_listModel);
-    List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    List1->setSelectionMode(QAbstractItemView::SingleSelection);
-    List1->setUniformItemSizes(true);
-    // As in a classic list box: lines too long are cut at the edge.
-    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    List1->setTextElideMode(Qt::ElideNone);
 
     Text11 = labelBox("Text11", twips(480, 2760, 1455, 375), "Ort Deutsch", true);
     Text5 = textBox("Text5", twips(2040, 2760, 3975, 375));
@@ -299,21 +291,8 @@ Valdrun1::Valdrun1(QWidget *parent) : QWidget(parent)
     connect(Picture1, &PictureBox::clicked, this, &Valdrun1::picture1Click);
     connect(Picture2, &PictureBox::clicked, this, &Valdrun1::picture2Click);
     connect(Text16, &ClickLineEdit::clicked, this, &Valdrun1::text16Click);
+    connect(List1, &ResultList::picked, this, &Valdrun1::list1Click);
     Text1->installEventFilter(this);
-    List1->viewport()->installEventFilter(this);
-    // A pick is a line becoming selected: by the arrow keys or the space
-    // bar at once, by the mouse when its button is released. A line made
-    // current without being selected (the list taking the focus) is none.
-    connect(List1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (m_listBusy)
-            return;
-        if (m_listMouseDown) {
-            m_pickOnRelease = true;
-            return;
-        }
-        if (List1->isRowSelected(List1->currentRow()))
-            list1Click();
-    });
 
     nameControlsForScreenReaders();
     load();
@@ -434,25 +413,6 @@ bool Valdrun1::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         break;
-    case QEvent::MouseButtonPress:
-        if (watched == List1->viewport()
-            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            m_listMouseDown = true;
-            m_pickOnRelease = false;
-        }
-        break;
-    case QEvent::MouseButtonRelease:
-        if (watched == List1->viewport() && m_listMouseDown
-            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            m_listMouseDown = false;
-            // A click on the line already picked picks it again.
-            const QModelIndex at = List1->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
-            const int row = List1->currentRow();
-            if (List1->isRowSelected(row) && (m_pickOnRelease || (at.isValid() && at.row() == row)))
-                list1Click();
-            m_pickOnRelease = false;
-        }
-        break;
     default:
         break;
     }
@@ -461,10 +421,8 @@ bool Valdrun1::eventFilter(QObject *watched, QEvent *event)
 
 void Valdrun1::clearList()
 {
-    m_listBusy = true;
-    m_listModel->setRows(0);
+    List1->clear();
     m_resultIndex.clear();
-    m_listBusy = false;
 }
 
 void Valdrun1::clearDetails()
@@ -539,8 +497,7 @@ void Valdrun1::showSearchResults()
     if (hitCount > 4)
         Text16->setText(places::countText(hitCount, recordsRead));
 
-    m_listBusy = true;
-    m_listModel->setRows(0);
+    List1->clear();
     // The index that the search made, checked against the file; currentRecord
     // left holding the last record, its names in column form as the fill of
     // a list of lines leaves it.
@@ -553,13 +510,11 @@ void Valdrun1::showSearchResults()
             currentRecord.placeRomanian = places::columnForm(currentRecord.placeRomanian.text());
             currentRecord.placeHungarian = places::columnForm(currentRecord.placeHungarian.text());
         }
-        m_listModel->setRows(int(m_resultIndex.count()));
-        // Laid out now rather than at the first paint, so that what the
-        // layout's growing tables left free in the heap can go back at once.
-        List1->doItemsLayout();
+        List1->showLines(int(m_resultIndex.count()));
+        // What the layout's growing tables left free in the heap goes back
+        // at once.
         giveBackFreeMemory();
     }
-    m_listBusy = false;
 
     if (!failure && hitCount <= 1) {
         failure = m_resultIndex.read(QDir::current(), 0, currentRecord);

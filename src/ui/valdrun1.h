@@ -14,7 +14,6 @@ class PictureBox;
 class QLineEdit;
 class QPushButton;
 class ResultList;
-class ResultListModel;
 
 // The main window. Controls are laid out in twips at fixed places; the state
 // of the last search lives in the four members below.
@@ -102,16 +101,10 @@ private:
     // Where the records of the scratch file begin, made by the list fill;
     // the list's lines and the picks read through it.
     places::ResultIndex m_resultIndex;
-    ResultListModel *m_listModel;
 
     // Outer height wanted until the frame is known and it has been applied.
     bool m_outerHeightPending = false;
     // Shown and exposed with no frame: the whole outer height went to the
     // client area; a frame that still comes takes its share back.
     bool m_unframedHeightApplied = false;
-    // The program itself is changing the list: no pick.
-    bool m_listBusy = false;
-    // A mouse button is down on the list; a pick waits for its release.
-    bool m_listMouseDown = false;
-    bool m_pickOnRelease = false;
 };
