@@ -8,6 +8,7 @@
 #include "message.h"
 #include "onelineinput.h"
 #include "optionbutton.h"
+#include "outerheight.h"
 #include "picturebox.h"
 #include "recordfile.h"
 #include "resultlist.h"
@@ -28,7 +29,6 @@
 #include <QStyleOptionFocusRect>
 #include <QTextDocument>
 #include <QToolTip>
-#include <QWindow>
 
 #include <cstdlib>
 #include <limits>
@@ -57,9 +57,6 @@ QString columnHeader()
 }
 
 // Twips to logical pixels; Qt scales those on screens of other densities.
-// Caption bar and lower edge of a common window manager's frame.
-constexpr int typicalFrameHeight = 25;
-
 int px(int twips)
 {
     return qRound(twips / double(Valdrun1::twipsPerPixel));
@@ -156,7 +153,8 @@ void giveBackFreeMemory()
 
 } // namespace
 
-Valdrun1::Valdrun1(QWidget *parent) : QWidget(parent)
+Valdrun1::Valdrun1(QWidget *parent)
+    : QWidget(parent), m_outerHeight(new OuterHeight(this, px(clientWidthTwips), px(outerHeightTwips)))
 {
     setObjectName(QStringLiteral("valdrun1"));
     // Resizable frame with minimise and close, but no maximise.
@@ -335,8 +333,7 @@ void Valdrun1::load()
     // The outer height first, frame and caption bar included; the frame
     // may be known once the native window exists.
     winId();
-    m_outerHeightPending = true;
-    fitOuterHeight();
+    m_outerHeight->request();
 
     Text15->setText(columnHeader());
     Text17->setText(labelSearch);
@@ -345,61 +342,16 @@ void Valdrun1::load()
         t->clear();
 }
 
-// Some platforms know the frame before the window shows, X11 only once the
-// window manager has framed it. Until then a typical frame stands in, so
-// that the window opens at its height and at most moves by a few pixels.
-// Without a window manager no frame ever comes and nothing says so: once the
-// window is shown and exposed unframed, the whole height is its own. A
-// window manager frames a window before it is mapped, so a frame that shows
-// up later is one that a late window manager adds; it still gets its share.
-void Valdrun1::fitOuterHeight(bool exposed)
-{
-    if (!m_outerHeightPending)
-        return;
-    int frame = 0;
-    if (const QWindow *w = windowHandle()) {
-        const QMargins m = w->frameMargins();
-        frame = m.top() + m.bottom();
-    }
-    if (frame > 0) {
-        m_outerHeightPending = false;
-    } else if (!isVisible()) {
-        frame = typicalFrameHeight;
-    } else if (exposed && !m_unframedHeightApplied) {
-        m_unframedHeightApplied = true; // frame stays 0
-    } else {
-        return; // not exposed yet, or unframed and already at its height
-    }
-    resize(px(clientWidthTwips), px(outerHeightTwips) - frame);
-}
-
 bool Valdrun1::event(QEvent *event)
 {
     const bool done = QWidget::event(event);
-    switch (event->type()) {
-    case QEvent::Show:
-        if (QWindow *w = windowHandle())
-            w->installEventFilter(this);
-        fitOuterHeight();
-        break;
-    case QEvent::Move:
-    case QEvent::Resize:
-        if (isVisible())
-            fitOuterHeight();
-        break;
-    default:
-        break;
-    }
+    m_outerHeight->windowEvent(event);
     return done;
 }
 
 bool Valdrun1::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::Expose:
-        if (watched == windowHandle())
-            fitOuterHeight(windowHandle()->isExposed());
-        break;
     case QEvent::KeyPress:
         if (watched == Text1)
             text1KeyPress(keyCode(static_cast<QKeyEvent *>(event)));

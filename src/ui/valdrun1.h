@@ -10,6 +10,7 @@
 
 class ClickLineEdit;
 class OptionButton;
+class OuterHeight;
 class PictureBox;
 class QLineEdit;
 class QPushButton;
@@ -63,12 +64,14 @@ protected:
 private:
     void load();
     void showSearchResults();
-    void fitOuterHeight(bool exposed = false);
     void nameControlsForScreenReaders();
     void clearList();
     void clearDetails();
     void showDetails(const places::PlaceRecord &record);
     void text1KeyPress(int keyAscii);
+
+    // Built first: the window's own events reach it from the start.
+    OuterHeight *m_outerHeight;
 
     // Controls, named as in the layout.
     QLineEdit *Text4;
@@ -102,9 +105,4 @@ private:
     // the list's lines and the picks read through it.
     places::ResultIndex m_resultIndex;
 
-    // Outer height wanted until the frame is known and it has been applied.
-    bool m_outerHeightPending = false;
-    // Shown and exposed with no frame: the whole outer height went to the
-    // client area; a frame that still comes takes its share back.
-    bool m_unframedHeightApplied = false;
 };
