@@ -3,6 +3,7 @@
 #include "clicklineedit.h"
 #include "designation.h"
 #include "failuretexts.h"
+#include "fonts.h"
 #include "info.h"
 #include "infotexts.h"
 #include "message.h"
@@ -14,6 +15,7 @@
 #include "resultlist.h"
 #include "results.h"
 #include "search.h"
+#include "twips.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -54,42 +56,6 @@ QString columnHeader()
 {
     return QStringLiteral("Deutsch") + QString(50, QChar(' ')) + QStringLiteral("Rumänisch")
         + QString(45, QChar(' ')) + QStringLiteral("Ungarisch");
-}
-
-// Twips to logical pixels; Qt scales those on screens of other densities.
-int px(int twips)
-{
-    return qRound(twips / double(Valdrun1::twipsPerPixel));
-}
-
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(px(left), px(top), px(width), px(height));
-}
-
-// "MS Sans Serif" is a bitmap font that Qt cannot use on Windows and that
-// other systems lack; the TrueType twin and the metric twin stand in.
-QFont sansFont(qreal points, bool bold = false)
-{
-    QFont f;
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                   QStringLiteral("Liberation Sans")});
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(points);
-    f.setHintingPreference(QFont::PreferFullHinting);
-    f.setBold(bold);
-    return f;
-}
-
-QFont fixedFont(qreal points)
-{
-    QFont f;
-    f.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")});
-    f.setStyleHint(QFont::TypeWriter);
-    f.setFixedPitch(true);
-    f.setPointSizeF(points);
-    f.setHintingPreference(QFont::PreferFullHinting);
-    return f;
 }
 
 void setBase(QWidget *w, const QColor &colour)

@@ -27,8 +27,6 @@ public:
     // The window's outer height, frame and caption bar included, in twips.
     static constexpr int outerHeightTwips = 6130;
     static constexpr int clientWidthTwips = 7830;
-    static constexpr int clientHeightTwips = 5715;
-    static constexpr int twipsPerPixel = 15;
 
     // State of the last search.
     QString searchTerm;
