@@ -44,14 +44,6 @@ namespace {
 const QString labelSearch = QStringLiteral("Ergänzung");
 const QString labelPick = QStringLiteral("PAF-Ortsangabe");
 
-const QString refusalTitle = QStringLiteral("  S U C H B E G R I F F   E I N G E B E N  ");
-const QString refusalText = QStringLiteral("Wenigsten drei Buchstaben in das Feld >Sucheingabe< eingeben!");
-
-const QString noHitTitle = QStringLiteral(" Eingabe ändern ");
-const QString noHitText = QStringLiteral("Es wurde kein entsprechender Begriff gefunden!") + QChar(13)
-    + QStringLiteral("Korrigieren oder verkürzen Sie die Eingabe, oder") + QChar(13)
-    + QStringLiteral("ändern Sie die Suchoption >beginnt<->enthält.<");
-
 QString columnHeader()
 {
     return QStringLiteral("Deutsch") + QString(50, QChar(' ')) + QStringLiteral("Rumänisch")
@@ -367,7 +359,7 @@ void Valdrun1::command1Click()
     places::deleteResultFile();
 
     if (Text1->text().length() < places::minimumInputLength) {
-        showMessage(this, refusalText, refusalTitle);
+        showMessage(this, refusalText(), refusalTitle());
         return;
     }
 
@@ -408,7 +400,7 @@ void Valdrun1::command1Click()
 void Valdrun1::showSearchResults()
 {
     if (hitCount == 0) {
-        showMessage(this, noHitText, noHitTitle);
+        showMessage(this, noHitText(), noHitTitle());
         Text1->setFocus();
         return;
     }
