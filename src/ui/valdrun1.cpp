@@ -355,7 +355,7 @@ void Valdrun1::command1Click()
     clearList();
     Text17->setText(labelSearch);
     clearDetails();
-    recordsRead = 0;
+    m_search.recordsRead = 0;
     places::deleteResultFile();
 
     if (Text1->text().length() < places::minimumInputLength) {
@@ -363,19 +363,19 @@ void Valdrun1::command1Click()
         return;
     }
 
-    searchTerm = places::makeSearchTerm(Text1->text());
-    hitCount = 0;
+    m_search.searchTerm = places::makeSearchTerm(Text1->text());
+    m_search.hitCount = 0;
     const places::SearchMode mode =
         Option1->isChecked() ? places::SearchMode::StartsWith : places::SearchMode::Contains;
     // The list's index is made as the hits are written: the fill need not
     // read the scratch file again.
     m_resultIndex.beginWritten();
     const places::SearchResult result = places::searchPlaces(
-        searchTerm, mode, currentRecord, QDir::current(),
+        m_search.searchTerm, mode, m_search.currentRecord, QDir::current(),
         [this](QByteArrayView line) { m_resultIndex.addWritten(line); });
-    recordsRead = result.recordsRead;
-    hitCount = result.hitCount;
-    if (result.failure || recordsRead == 0)
+    m_search.recordsRead = result.recordsRead;
+    m_search.hitCount = result.hitCount;
+    if (result.failure || m_search.recordsRead == 0)
         m_resultIndex.clear();
     if (result.failure) {
         // The core has removed the scratch file; the list stays empty.
@@ -384,7 +384,7 @@ void Valdrun1::command1Click()
         Text1->setFocus();
         return;
     }
-    if (recordsRead == 0) {
+    if (m_search.recordsRead == 0) {
         // Not the input is wrong but the list, which holds no place. Its
         // empty scratch file stays, as after any search without hits.
         const places::FileFailure empty{places::FileFailure::Kind::PlaceListEmpty,
@@ -399,26 +399,27 @@ void Valdrun1::command1Click()
 
 void Valdrun1::showSearchResults()
 {
-    if (hitCount == 0) {
+    if (m_search.hitCount == 0) {
         showMessage(this, noHitText(), noHitTitle());
         Text1->setFocus();
         return;
     }
-    if (hitCount > 4)
-        Text16->setText(places::countText(hitCount, recordsRead));
+    if (m_search.hitCount > 4)
+        Text16->setText(places::countText(m_search.hitCount, m_search.recordsRead));
 
     List1->clear();
     // The index that the search made, checked against the file; currentRecord
     // left holding the last record, its names in column form as the fill of
     // a list of lines leaves it.
-    places::FileFailure failure = m_resultIndex.endWritten(QDir::current(), currentRecord);
+    places::PlaceRecord &current = m_search.currentRecord;
+    places::FileFailure failure = m_resultIndex.endWritten(QDir::current(), current);
     if (!failure && !listFits(m_resultIndex.count()))
         failure = {places::FileFailure::Kind::ResultTooLong, QDir::current().filePath(places::resultFileName), 0, {}};
     if (!failure) {
         if (m_resultIndex.count() > 0) {
-            currentRecord.placeGerman = places::columnForm(currentRecord.placeGerman.text());
-            currentRecord.placeRomanian = places::columnForm(currentRecord.placeRomanian.text());
-            currentRecord.placeHungarian = places::columnForm(currentRecord.placeHungarian.text());
+            current.placeGerman = places::columnForm(current.placeGerman.text());
+            current.placeRomanian = places::columnForm(current.placeRomanian.text());
+            current.placeHungarian = places::columnForm(current.placeHungarian.text());
         }
         List1->showLines(int(m_resultIndex.count()));
         // What the layout's growing tables left free in the heap goes back
@@ -426,11 +427,11 @@ void Valdrun1::showSearchResults()
         giveBackFreeMemory();
     }
 
-    if (!failure && hitCount <= 1) {
-        failure = m_resultIndex.read(QDir::current(), 0, currentRecord);
+    if (!failure && m_search.hitCount <= 1) {
+        failure = m_resultIndex.read(QDir::current(), 0, current);
         if (!failure) {
-            showDetails(currentRecord);
-            Text16->setText(places::singleHitText(currentRecord));
+            showDetails(current);
+            Text16->setText(places::singleHitText(current));
         }
     }
     if (failure) {
@@ -448,7 +449,7 @@ void Valdrun1::list1Click()
     // Read at the record's place: the same record as reading 0..n in turn,
     // and only from the file that this window's search wrote.
     const int n = List1->currentRow();
-    const places::FileFailure failure = m_resultIndex.read(QDir::current(), n, currentRecord);
+    const places::FileFailure failure = m_resultIndex.read(QDir::current(), n, m_search.currentRecord);
     if (failure) {
         // No stale or half-read place in the fields.
         clearDetails();
@@ -457,8 +458,8 @@ void Valdrun1::list1Click()
         showMessage(this, m.text, m.title);
         return;
     }
-    showDetails(currentRecord);
-    Text16->setText(places::buildPafDesignation(currentRecord));
+    showDetails(m_search.currentRecord);
+    Text16->setText(places::buildPafDesignation(m_search.currentRecord));
     Text17->setText(labelPick);
 }
 

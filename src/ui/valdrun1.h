@@ -17,7 +17,7 @@ class QPushButton;
 class ResultList;
 
 // The main window. Controls are laid out in twips at fixed places; the state
-// of the last search lives in the four members below.
+// of the last search is one value that the handlers share.
 class Valdrun1 : public QWidget {
     Q_OBJECT
 public:
@@ -29,10 +29,13 @@ public:
     static constexpr int clientWidthTwips = 7830;
 
     // State of the last search.
-    QString searchTerm;
-    qint32 recordsRead = 0;
-    qint32 hitCount = 0;
-    places::PlaceRecord currentRecord;
+    struct SearchState {
+        QString searchTerm;
+        qint32 recordsRead = 0;
+        qint32 hitCount = 0;
+        places::PlaceRecord currentRecord;
+    };
+    const SearchState &searchState() const { return m_search; }
 
     Info *helpWindow() const { return m_info.data(); }
 
@@ -98,6 +101,8 @@ private:
     ClickLineEdit *Text16;
 
     QPointer<Info> m_info;
+
+    SearchState m_search;
 
     // Where the records of the scratch file begin, made by the list fill;
     // the list's lines and the picks read through it.
