@@ -410,7 +410,8 @@ void Valdrun1::showSearchResults()
     List1->clear();
     // The index that the search made, checked against the file; currentRecord
     // left holding the last record, its names in column form as the fill of
-    // a list of lines leaves it.
+    // a list of lines leaves it. Not a leftover: a pick with no line picked
+    // shows what currentRecord holds, and that is this record in this form.
     places::PlaceRecord &current = m_search.currentRecord;
     places::FileFailure failure = m_resultIndex.endWritten(QDir::current(), current);
     if (!failure && !listFits(m_resultIndex.count()))
@@ -431,6 +432,10 @@ void Valdrun1::showSearchResults()
         failure = m_resultIndex.read(QDir::current(), 0, current);
         if (!failure) {
             showDetails(current);
+            // Not the designation that a pick builds: the letters stay as
+            // they are, and two blanks stand before the region word. The one
+            // hit has always been shown so; picking its line gives the
+            // designation.
             Text16->setText(places::singleHitText(current));
         }
     }
