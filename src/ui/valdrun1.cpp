@@ -17,18 +17,13 @@
 #include "search.h"
 #include "twips.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QMimeData>
-#include <QPainter>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QTextDocument>
 #include <QToolTip>
 

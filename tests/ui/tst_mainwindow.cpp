@@ -5,7 +5,6 @@
 #include "picturebox.h"
 
 #include <QAccessible>
-#include <QButtonGroup>
 #include <QFontInfo>
 #include <QHelpEvent>
 #include <QSignalSpy>
