@@ -65,6 +65,51 @@ QImage loadImage(const char *path)
     return QImage(QString::fromLatin1(path));
 }
 
+// The kinds of control of the layout.
+QLineEdit *textBox(QWidget *window, const char *name, const QRect &geometry)
+{
+    auto *w = named(new QLineEdit(window), name);
+    w->setGeometry(geometry);
+    return w;
+}
+
+// A text box that serves as a label: no frame, the dialog colour, bold.
+QLineEdit *labelBox(QWidget *window, const char *name, const QRect &geometry, const char *text, bool readOnly)
+{
+    auto *w = textBox(window, name, geometry);
+    w->setFrame(false);
+    setBase(w, window->palette().color(QPalette::Button));
+    w->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    w->setFont(sansFont(9.75, true));
+    w->setText(QString::fromUtf8(text));
+    w->setReadOnly(readOnly);
+    return w;
+}
+
+QPushButton *button(QWidget *window, const char *name, const QRect &geometry, const char *caption)
+{
+    auto *b = named(new QPushButton(QString::fromUtf8(caption), window), name);
+    b->setGeometry(geometry);
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+OptionButton *option(QWidget *window, const char *name, const QRect &geometry, const char *caption)
+{
+    auto *o = named(new OptionButton(QString::fromUtf8(caption), window), name);
+    o->setAutoExclusive(false);
+    o->setGeometry(geometry);
+    return o;
+}
+
+PictureBox *picture(QWidget *window, const char *name, const QRect &geometry, const char *image)
+{
+    auto *p = named(new PictureBox(loadImage(image), window), name);
+    p->setGeometry(geometry);
+    return p;
+}
+
 // The code that a key press hands to the program: 13 for either Enter key,
 // whatever text the platform gives them, else the typed character.
 int keyCode(const QKeyEvent *e)
@@ -120,89 +165,66 @@ Valdrun1::Valdrun1(QWidget *parent)
     // header's runs of blanks line up with the list's columns in it.
     setFont(sansFont(8.25));
 
-    const QColor dialog = palette().color(QPalette::Button);
-    const QFont label = sansFont(9.75, true);
-    const QFont field = sansFont(12);
+    createControls();
+    setToolTips();
+    setFocusOrder();
+    connectHandlers();
+    nameControlsForScreenReaders();
+    load();
+    Text1->setFocus();
+}
 
-    auto textBox = [this](const char *name, const QRect &geometry) {
-        auto *w = named(new QLineEdit(this), name);
-        w->setGeometry(geometry);
-        return w;
-    };
-    auto labelBox = [&](const char *name, const QRect &geometry, const char *text, bool readOnly) {
-        auto *w = textBox(name, geometry);
-        w->setFrame(false);
-        setBase(w, dialog);
-        w->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        w->setFont(label);
-        w->setText(QString::fromUtf8(text));
-        w->setReadOnly(readOnly);
-        return w;
-    };
-    auto button = [this](const char *name, const QRect &geometry, const char *caption) {
-        auto *b = named(new QPushButton(QString::fromUtf8(caption), this), name);
-        b->setGeometry(geometry);
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        return b;
-    };
-    auto option = [this](const char *name, const QRect &geometry, const char *caption) {
-        auto *o = named(new OptionButton(QString::fromUtf8(caption), this), name);
-        o->setAutoExclusive(false);
-        o->setGeometry(geometry);
-        return o;
-    };
-    auto picture = [this](const char *name, const QRect &geometry, const char *image) {
-        auto *p = named(new PictureBox(loadImage(image), this), name);
-        p->setGeometry(geometry);
-        return p;
-    };
+// The layout: every control at its place, in twips.
+void Valdrun1::createControls()
+{
+    const QColor dialog = palette().color(QPalette::Button);
+    const QFont field = sansFont(12);
 
     // Created from top to bottom, so that where two overlap the lower one
     // (Text1 under Text4, List1 under Text15) is drawn on top.
-    Text4 = textBox("Text4", twips(120, 120, 3135, 285));
+    Text4 = textBox(this, "Text4", twips(120, 120, 3135, 285));
     Text4->setText(QStringLiteral("Sucheingabe"));
     setBase(Text4, dialog);
     Text4->setAlignment(Qt::AlignCenter);
     Text4->setReadOnly(true);
 
-    Text1 = textBox("Text1", twips(120, 360, 3135, 375));
+    Text1 = textBox(this, "Text1", twips(120, 360, 3135, 375));
     Text1->setFont(field);
     setBase(Text1, QColor(192, 255, 255));
     Text1->setValidator(new OneLineInput(Text1));
 
-    Command4 = button("Command4", twips(3360, 120, 2055, 615), "&Kurzinformation");
-    Picture2 = picture("Picture2", twips(5520, 120, 2175, 1215), ":/picture2.png");
-    Option1 = option("Option1", twips(120, 840, 975, 255), "beginnt");
-    Command1 = button("Command1", twips(1200, 840, 2055, 495), "&Suchen");
-    Command2 = button("Command2", twips(3360, 840, 2055, 495), "Eingabe &Löschen");
-    Option2 = option("Option2", twips(120, 1080, 975, 255), "enthält");
+    Command4 = button(this, "Command4", twips(3360, 120, 2055, 615), "&Kurzinformation");
+    Picture2 = picture(this, "Picture2", twips(5520, 120, 2175, 1215), ":/picture2.png");
+    Option1 = option(this, "Option1", twips(120, 840, 975, 255), "beginnt");
+    Command1 = button(this, "Command1", twips(1200, 840, 2055, 495), "&Suchen");
+    Command2 = button(this, "Command2", twips(3360, 840, 2055, 495), "Eingabe &Löschen");
+    Option2 = option(this, "Option2", twips(120, 1080, 975, 255), "enthält");
 
-    Text15 = textBox("Text15", twips(120, 1440, 7575, 285));
+    Text15 = textBox(this, "Text15", twips(120, 1440, 7575, 285));
     Text15->setReadOnly(true);
 
     List1 = named(new ResultList(&m_resultIndex, this), "List1");
     List1->setGeometry(twips(120, 1680, 7575, 900));
     List1->setFont(fixedFont(8.25));
 
-    Text11 = labelBox("Text11", twips(480, 2760, 1455, 375), "Ort Deutsch", true);
-    Text5 = textBox("Text5", twips(2040, 2760, 3975, 375));
+    Text11 = labelBox(this, "Text11", twips(480, 2760, 1455, 375), "Ort Deutsch", true);
+    Text5 = textBox(this, "Text5", twips(2040, 2760, 3975, 375));
     Text5->setFont(field);
-    Picture1 = picture("Picture1", twips(6120, 2760, 1520, 1850), ":/picture1.png");
-    Text12 = labelBox("Text12", twips(360, 3240, 1575, 375), "Ort Rumänisch", false);
-    Text7 = textBox("Text7", twips(2040, 3240, 3975, 375));
+    Picture1 = picture(this, "Picture1", twips(6120, 2760, 1520, 1850), ":/picture1.png");
+    Text12 = labelBox(this, "Text12", twips(360, 3240, 1575, 375), "Ort Rumänisch", false);
+    Text7 = textBox(this, "Text7", twips(2040, 3240, 3975, 375));
     Text7->setFont(field);
-    Text13 = labelBox("Text13", twips(480, 3720, 1455, 375), "Ort Ungarisch", true);
-    Text8 = textBox("Text8", twips(2040, 3720, 3975, 375));
+    Text13 = labelBox(this, "Text13", twips(480, 3720, 1455, 375), "Ort Ungarisch", true);
+    Text8 = textBox(this, "Text8", twips(2040, 3720, 3975, 375));
     Text8->setFont(field);
-    Text14 = labelBox("Text14", twips(240, 4200, 1695, 375), "Bezirk Deutsch", true);
-    Text9 = textBox("Text9", twips(2040, 4200, 3975, 375));
+    Text14 = labelBox(this, "Text14", twips(240, 4200, 1695, 375), "Bezirk Deutsch", true);
+    Text9 = textBox(this, "Text9", twips(2040, 4200, 3975, 375));
     Text9->setFont(field);
-    Text2 = labelBox("Text2", twips(0, 4680, 1935, 375), "Bezirk Rumänisch", false);
-    Text10 = textBox("Text10", twips(2040, 4680, 3975, 375));
+    Text2 = labelBox(this, "Text2", twips(0, 4680, 1935, 375), "Bezirk Rumänisch", false);
+    Text10 = textBox(this, "Text10", twips(2040, 4680, 3975, 375));
     Text10->setFont(field);
-    Command3 = button("Command3", twips(6120, 4680, 1575, 375), "Programm&ende");
-    Text17 = labelBox("Text17", twips(120, 5160, 1815, 375), "Ergänzung", false);
+    Command3 = button(this, "Command3", twips(6120, 4680, 1575, 375), "Programm&ende");
+    Text17 = labelBox(this, "Text17", twips(120, 5160, 1815, 375), "Ergänzung", false);
 
     Text16 = named(new ClickLineEdit(this), "Text16");
     Text16->setGeometry(twips(2040, 5160, 5655, 360));
@@ -210,7 +232,10 @@ Valdrun1::Valdrun1(QWidget *parent)
 
     Option1->pairWith(Option2);
     Option2->pairWith(Option1);
+}
 
+void Valdrun1::setToolTips()
+{
     // Plain texts; shown by the event filter so that nothing in them is
     // taken for markup.
     const std::pair<QWidget *, const char *> tips[] = {
@@ -227,14 +252,20 @@ Valdrun1::Valdrun1(QWidget *parent)
         w->setToolTip(QString::fromUtf8(tip));
         w->installEventFilter(this);
     }
+}
 
+void Valdrun1::setFocusOrder()
+{
     QWidget *const order[] = {Text1,  Text4,  Command1, Command2, Text7,    Text8,
                               Text9,  Text10, Text11,   Text12,   Text13,   Text14,
                               Option1, Option2, Command3, Picture1, List1,  Text15,
                               Text16, Picture2, Text5,   Text2,    Text17,  Command4};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
+}
 
+void Valdrun1::connectHandlers()
+{
     connect(Command1, &QPushButton::clicked, this, &Valdrun1::command1Click);
     connect(Command2, &QPushButton::clicked, this, &Valdrun1::command2Click);
     connect(Command3, &QPushButton::clicked, this, &Valdrun1::command3Click);
@@ -244,10 +275,6 @@ Valdrun1::Valdrun1(QWidget *parent)
     connect(Text16, &ClickLineEdit::clicked, this, &Valdrun1::text16Click);
     connect(List1, &ResultList::picked, this, &Valdrun1::list1Click);
     Text1->installEventFilter(this);
-
-    nameControlsForScreenReaders();
-    load();
-    Text1->setFocus();
 }
 
 // A screen reader names each control by what a person sees: buttons and

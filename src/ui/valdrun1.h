@@ -63,6 +63,10 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    void createControls();
+    void setToolTips();
+    void setFocusOrder();
+    void connectHandlers();
     void load();
     void showSearchResults();
     void nameControlsForScreenReaders();
