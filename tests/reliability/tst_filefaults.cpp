@@ -4,10 +4,13 @@
 // happened. Every fault holds for root too, who may write anywhere.
 
 #include "faultsupport.h"
-#include "mainwindowharness.h"
+#include "harness.h"
+#include "messagecatcher.h"
 #include "specialfiles.h"
+#include "workfolder.h"
 
 #include <QFileInfo>
+#include <QTest>
 
 #include <csignal>
 

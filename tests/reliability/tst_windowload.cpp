@@ -4,7 +4,9 @@
 // record n of the scratch file.
 
 #include "faultsupport.h"
-#include "mainwindowharness.h"
+#include "harness.h"
+#include "messagecatcher.h"
+#include "workfolder.h"
 
 #include "designation.h"
 #include "results.h"
@@ -112,3 +114,5 @@ void TstWindowLoad::nextSearchEmptiesTheList()
 
 QTEST_MAIN(TstWindowLoad)
 #include "tst_windowload.moc"
+
+#include <QTest>

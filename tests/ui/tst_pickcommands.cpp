@@ -3,12 +3,15 @@
 // and whole runs as a user makes them. The help window and the information
 // message have tests of their own.
 
-#include "mainwindowharness.h"
+#include "harness.h"
+#include "messagecatcher.h"
+#include "workfolder.h"
 
 
 #include <QClipboard>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

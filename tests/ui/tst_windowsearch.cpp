@@ -2,9 +2,12 @@
 // list, the count of hits, the single-hit display, the no-hit message and the
 // failures of the files, each with the state the window is left in.
 
-#include "mainwindowharness.h"
+#include "harness.h"
+#include "messagecatcher.h"
+#include "workfolder.h"
 
 #include <QFileInfo>
+#include <QTest>
 
 using Rows = QList<QStringList>;
 Q_DECLARE_METATYPE(Rows)
