@@ -3,6 +3,7 @@
 // told, and once the fault is mended the next search works as if nothing had
 // happened. Every fault holds for root too, who may write anywhere.
 
+#include "codepage.h"
 #include "faultsupport.h"
 #include "harness.h"
 #include "messagecatcher.h"

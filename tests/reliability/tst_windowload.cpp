@@ -11,6 +11,8 @@
 #include "designation.h"
 #include "results.h"
 
+#include <QTest>
+
 namespace {
 
 constexpr int placeCount = 100000;
@@ -114,5 +116,3 @@ void TstWindowLoad::nextSearchEmptiesTheList()
 
 QTEST_MAIN(TstWindowLoad)
 #include "tst_windowload.moc"
-
-#include <QTest>
