@@ -1,6 +1,7 @@
 #include "faultsupport.h"
 
 #include "recordfile.h"
+#include "recordhelpers.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -58,13 +59,12 @@ bool wholeRecordsOrNone(const QString &path, QString *why)
     file.close();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    places::RecordReader reader(&buffer, path);
-    places::PlaceRecord r;
+    const testing::ReadOutcome read = testing::readAll(&buffer, path);
     QByteArray again;
-    while (!reader.atEnd() && reader.readPlaceRecord(r))
+    for (const places::PlaceRecord &r : read.records)
         again += places::RecordWriter::encodeRecord(r);
-    if (reader.failure()) {
-        *why = QStringLiteral("a record is cut off at line %1").arg(reader.failure().line);
+    if (read.failure) {
+        *why = QStringLiteral("a record is cut off at line %1").arg(read.failure.line);
         return false;
     }
     if (again != bytes) {
