@@ -1,6 +1,7 @@
 #pragma once
 
-// Small helpers shared by the core tests.
+// Records in a short notation, every record of a file read, and files read
+// and written whole: helpers the core and the fault tests share.
 
 #include "placerecord.h"
 #include "recordfile.h"
