@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test (the windows on Qt's offscreen platform).
+# Sets up, builds and runs every test (the windows on Qt's offscreen platform;
+# the input paste test once more on an X server of its own, under Xvfb).
 # Then builds everything once more with AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs every test again and replays the fuzz
 # corpus, so that a memory fault or undefined behaviour fails the run.

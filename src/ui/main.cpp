@@ -1,11 +1,6 @@
-#include "valdrun1.h"
-
-#include <QApplication>
+#include "program.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    Valdrun1 window;
-    window.show();
-    return app.exec();
+    return runProgram(argc, argv);
 }

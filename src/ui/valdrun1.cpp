@@ -5,6 +5,7 @@
 #include "info.h"
 #include "infotexts.h"
 #include "message.h"
+#include "onelineinput.h"
 #include "recordfile.h"
 #include "results.h"
 #include "search.h"
@@ -371,6 +372,7 @@ Valdrun1::Valdrun1(QWidget *parent) : QWidget(parent)
     Text1 = textBox("Text1", twips(120, 360, 3135, 375));
     Text1->setFont(field);
     setBase(Text1, QColor(192, 255, 255));
+    Text1->setValidator(new OneLineInput(Text1));
 
     Command4 = button("Command4", twips(3360, 120, 2055, 615), "&Kurzinformation");
     Picture2 = picture("Picture2", twips(5520, 120, 2175, 1215), ":/picture2.png");

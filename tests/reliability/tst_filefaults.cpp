@@ -54,7 +54,8 @@ public:
     {
 #ifdef Q_OS_UNIX
         // Without this the process is killed by SIGXFSZ instead of seeing
-        // the write fail.
+        // the write fail. The program's start ignores it as well; that the
+        // program's own process does is shown in tst_filesizelimit.
         m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         getrlimit(RLIMIT_FSIZE, &m_old);
         rlimit l = m_old;
