@@ -3,7 +3,7 @@
 # they are missing. Works as root or, through sudo, as an ordinary user.
 set -euo pipefail
 
-packages=(cmake make g++ qt6-base-dev fonts-liberation "$@")
+packages=(cmake make g++ qt6-base-dev fonts-liberation xvfb "$@")
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -249,6 +249,7 @@ bool RecordReader::fill()
     // The block is read over: the records handed out keep their bytes.
     for (RecordBytes &r : m_records)
         r.keepOwn();
+    m_blockStart += m_buffer.size();
     m_buffer.resize(readBlockSize); // keeps its capacity from block to block
     const qint64 n = m_device->read(m_buffer.data(), readBlockSize);
     m_pos = 0;
@@ -543,7 +544,10 @@ bool RecordWriter::writePlaceRecord(const PlaceRecord &record)
 {
     if (m_failure)
         return false;
+    const qsizetype start = m_buffer.size();
     appendRecord(m_buffer, record);
+    if (m_observer)
+        m_observer(QByteArrayView(m_buffer).sliced(start));
     return flushWhenFull();
 }
 
@@ -551,7 +555,10 @@ bool RecordWriter::writePlaceRecord(const RecordBytes &bytes)
 {
     if (m_failure)
         return false;
+    const qsizetype start = m_buffer.size();
     appendRecord(m_buffer, bytes);
+    if (m_observer)
+        m_observer(QByteArrayView(m_buffer).sliced(start));
     return flushWhenFull();
 }
 

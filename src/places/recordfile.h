@@ -32,6 +32,7 @@
 #include "placerecord.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -61,6 +62,8 @@ struct FileFailure {
         ResultMissing,       // scratch file gone when read back
         ResultUnreadable,    // cannot be opened or read, or is no regular file
         ResultTooShort,      // fewer records than asked for
+        ResultChanged,       // not the file that the last search wrote
+        ResultTooLong,       // more records than memory can index
     };
     Kind kind = Kind::None;
     QString fileName;        // the file concerned
@@ -162,6 +165,9 @@ public:
     const FileFailure &failure() const { return m_failure; }
     // Line (from 1) at which the next item starts.
     qint64 line() const { return m_line - m_pending; }
+    // Bytes taken from the device so far; right after readPlaceRecord, where
+    // the next record begins.
+    qint64 consumed() const { return m_blockStart + m_pos; }
 
 private:
     enum class ItemEnd { Comma, LineEnd, EndOfFile };
@@ -178,6 +184,7 @@ private:
     QIODevice *m_device;
     QString m_fileName;
     QByteArray m_buffer;
+    qint64 m_blockStart = 0; // device bytes before m_buffer
     qsizetype m_pos = 0;
     bool m_eof = false;
     qint64 m_line = 1;
@@ -195,11 +202,16 @@ private:
 // and failure() is set, with the system's reason for the failed write. Open
 // the file Unbuffered, so that what a write reports is what reached the file.
 // Any QFile will do, which lets tests hand in one that fails.
+// Told each record's line in the written form as it is written: what the
+// scratch file's index is made from.
+using RecordObserver = std::function<void(QByteArrayView line)>;
+
 class RecordWriter {
 public:
     // fileName names the file in failures and for its removal; empty takes
     // file->fileName() (a QFile opened on a handle has none).
     explicit RecordWriter(QFile *file, QString fileName = {});
+    void setRecordObserver(RecordObserver observer) { m_observer = std::move(observer); }
     // Drops what finish() has not written out.
     ~RecordWriter();
 
@@ -226,6 +238,7 @@ private:
     QByteArray m_buffer;
     qint64 m_committed = 0; // bytes on the device that end on a whole record
     FileFailure m_failure;
+    RecordObserver m_observer;
 };
 
 // ---- opening and closing. Every opening of the place list and of the

@@ -152,14 +152,14 @@ bool containsFurtherOn(QStringView name, QStringView term)
 }
 
 SearchResult searchPlaces(QStringView term, SearchMode mode, PlaceRecord &currentRecord,
-                          const QDir &dir)
+                          const QDir &dir, const RecordObserver &written)
 {
     QFile resultFile;
-    return searchPlaces(term, mode, currentRecord, dir, resultFile);
+    return searchPlaces(term, mode, currentRecord, dir, resultFile, written);
 }
 
 SearchResult searchPlaces(QStringView term, SearchMode mode, PlaceRecord &currentRecord,
-                          const QDir &dir, QFile &resultFile)
+                          const QDir &dir, QFile &resultFile, const RecordObserver &written)
 {
     SearchResult result;
     const QString listPath = dir.filePath(placeListName);
@@ -182,6 +182,7 @@ SearchResult searchPlaces(QStringView term, SearchMode mode, PlaceRecord &curren
     {
         RecordReader reader(&list, listPath);
         RecordWriter writer(&resultFile, resultPath);
+        writer.setRecordObserver(written);
         const LowerBytes lower{lowerByteTable()};
         // Records stay bytes: the names are compared as they are, a hit is
         // written as it was read, and only the last record is decoded into

@@ -40,12 +40,13 @@ struct SearchResult {
 // each hit at once to a new scratch file in dir. Both files are closed on
 // return. On a failure the scratch file is removed, so it never holds a
 // partial result.
+// written, if given, is told each hit's line as it is written.
 SearchResult searchPlaces(QStringView term, SearchMode mode, PlaceRecord &currentRecord,
-                          const QDir &dir = QDir::current());
+                          const QDir &dir = QDir::current(), const RecordObserver &written = {});
 // The same, writing the scratch file through resultFile (not yet open; it is
 // opened on a handle by createResultFile and closed by closeResultFile), so
 // that tests can hand in a file that fails.
 SearchResult searchPlaces(QStringView term, SearchMode mode, PlaceRecord &currentRecord,
-                          const QDir &dir, QFile &resultFile);
+                          const QDir &dir, QFile &resultFile, const RecordObserver &written = {});
 
 } // namespace places

@@ -130,6 +130,21 @@ FailureMessage fileFailureMessage(const FileFailure &failure)
                     + QStringLiteral("enthält weniger Orte, als die Liste zeigt; ein anderes Programm hat") + br
                     + QStringLiteral("sie wohl verändert. Die Suchergebnisse können nicht angezeigt werden.") + br + br
                     + searchOnceMore};
+    case Kind::ResultChanged:
+        return {QStringLiteral(" Suchergebnis verändert "),
+                QStringLiteral("Die Datei >") + result.name
+                    + QStringLiteral("< mit den Suchergebnissen im Ordner") + br
+                    + result.folder + br
+                    + QStringLiteral("ist nicht mehr die, die diese Suche geschrieben hat; ein anderes Programm") + br
+                    + QStringLiteral("oder ein zweites Fenster dieses Programms hat sie wohl ersetzt. Die") + br
+                    + QStringLiteral("Suchergebnisse können nicht angezeigt werden.") + br + br
+                    + searchOnceMore};
+    case Kind::ResultTooLong:
+        return {QStringLiteral(" Trefferliste zu lang "),
+                QStringLiteral("Die Suche hat mehr Orte gefunden, als der Arbeitsspeicher in der Liste") + br
+                    + QStringLiteral("zeigen kann; die Suchergebnisse können nicht angezeigt werden.") + br + br
+                    + QStringLiteral("Geben Sie mehr Buchstaben ein, oder wählen Sie die Suchoption") + br
+                    + QStringLiteral(">beginnt<, und suchen Sie noch einmal.")};
     }
     return {QStringLiteral(" Dateifehler "),
             QStringLiteral("Die Datei >") + whereOf(f, {}).name + QStringLiteral("< im Ordner") + br

@@ -7,6 +7,7 @@
 #include "message.h"
 #include "onelineinput.h"
 #include "recordfile.h"
+#include "resultlist.h"
 #include "results.h"
 #include "search.h"
 
@@ -16,7 +17,6 @@
 #include <QClipboard>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
@@ -26,6 +26,13 @@
 #include <QTextDocument>
 #include <QToolTip>
 #include <QWindow>
+
+#include <cstdlib>
+#include <limits>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -113,6 +120,35 @@ int keyCode(const QKeyEvent *e)
         return 13;
     const QString t = e->text();
     return t.isEmpty() ? 0 : t.at(0).unicode();
+}
+
+// Whether a list of this many lines can be shown: beside the index, the
+// list view lays out every line (a few bytes each); a list that memory
+// cannot hold is a message, not an end of the program. Tried only for long
+// lists: a short block given back would make the allocator keep later ones
+// of its size in the heap, where they stay after they are given back too.
+bool listFits(qint64 lines)
+{
+    if (lines > std::numeric_limits<int>::max())
+        return false;
+    const size_t bytes = size_t(lines) * 8;
+    if (bytes < (size_t(64) << 20))
+        return true;
+    // Asked for through a volatile, so that the compiler keeps the call.
+    void *volatile room = std::malloc(bytes);
+    const bool fits = room != nullptr;
+    std::free(room);
+    return fits;
+}
+
+// The C library keeps memory given back in its heap for the next request;
+// after a long list's layout that is several bytes a line that no one asks
+// for again. Where the library can return it to the system, it does so.
+void giveBackFreeMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 } // namespace
@@ -384,10 +420,12 @@ Valdrun1::Valdrun1(QWidget *parent) : QWidget(parent)
     Text15 = textBox("Text15", twips(120, 1440, 7575, 285));
     Text15->setReadOnly(true);
 
-    List1 = named(new QListWidget(this), "List1");
+    List1 = named(new ResultList(this), "List1");
     List1->setGeometry(twips(120, 1680, 7575, 900));
     List1->setFont(fixedFont(8.25));
-    List1->setSortingEnabled(false);
+    m_listModel = new ResultListModel(&m_resultIndex, List1);
+    List1->setModel(m_listModel);
+    List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->setUniformItemSizes(true);
     // As in a classic list box: lines too long are cut at the edge.
@@ -456,15 +494,14 @@ Valdrun1::Valdrun1(QWidget *parent) : QWidget(parent)
     // A pick is a line becoming selected: by the arrow keys or the space
     // bar at once, by the mouse when its button is released. A line made
     // current without being selected (the list taking the focus) is none.
-    connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
+    connect(List1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (m_listBusy)
             return;
         if (m_listMouseDown) {
             m_pickOnRelease = true;
             return;
         }
-        const int row = List1->currentRow();
-        if (row >= 0 && List1->item(row)->isSelected())
+        if (List1->isRowSelected(List1->currentRow()))
             list1Click();
     });
 
@@ -599,11 +636,9 @@ bool Valdrun1::eventFilter(QObject *watched, QEvent *event)
             && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             m_listMouseDown = false;
             // A click on the line already picked picks it again.
-            const QListWidgetItem *at =
-                List1->itemAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+            const QModelIndex at = List1->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
             const int row = List1->currentRow();
-            if (row >= 0 && List1->item(row)->isSelected()
-                && (m_pickOnRelease || (at && List1->row(at) == row)))
+            if (List1->isRowSelected(row) && (m_pickOnRelease || (at.isValid() && at.row() == row)))
                 list1Click();
             m_pickOnRelease = false;
         }
@@ -617,7 +652,8 @@ bool Valdrun1::eventFilter(QObject *watched, QEvent *event)
 void Valdrun1::clearList()
 {
     m_listBusy = true;
-    List1->clear();
+    m_listModel->setRows(0);
+    m_resultIndex.clear();
     m_listBusy = false;
 }
 
@@ -653,9 +689,16 @@ void Valdrun1::command1Click()
     hitCount = 0;
     const places::SearchMode mode =
         Option1->isChecked() ? places::SearchMode::StartsWith : places::SearchMode::Contains;
-    const places::SearchResult result = places::searchPlaces(searchTerm, mode, currentRecord);
+    // The list's index is made as the hits are written: the fill need not
+    // read the scratch file again.
+    m_resultIndex.beginWritten();
+    const places::SearchResult result = places::searchPlaces(
+        searchTerm, mode, currentRecord, QDir::current(),
+        [this](QByteArrayView line) { m_resultIndex.addWritten(line); });
     recordsRead = result.recordsRead;
     hitCount = result.hitCount;
+    if (result.failure || recordsRead == 0)
+        m_resultIndex.clear();
     if (result.failure) {
         // The core has removed the scratch file; the list stays empty.
         const FailureMessage m = fileFailureMessage(result.failure);
@@ -686,21 +729,30 @@ void Valdrun1::showSearchResults()
     if (hitCount > 4)
         Text16->setText(places::countText(hitCount, recordsRead));
 
-    clearList();
     m_listBusy = true;
-    int index = 0;
-    places::FileFailure failure = places::readAllResultRecords(
-        QDir::current(), currentRecord, [this, &index](places::PlaceRecord &r) {
-            List1->insertItem(index, places::resultLine(r));
-            r.placeGerman = places::columnForm(r.placeGerman.text());
-            r.placeRomanian = places::columnForm(r.placeRomanian.text());
-            r.placeHungarian = places::columnForm(r.placeHungarian.text());
-            ++index;
-        });
+    m_listModel->setRows(0);
+    // The index that the search made, checked against the file; currentRecord
+    // left holding the last record, its names in column form as the fill of
+    // a list of lines leaves it.
+    places::FileFailure failure = m_resultIndex.endWritten(QDir::current(), currentRecord);
+    if (!failure && !listFits(m_resultIndex.count()))
+        failure = {places::FileFailure::Kind::ResultTooLong, QDir::current().filePath(places::resultFileName), 0, {}};
+    if (!failure) {
+        if (m_resultIndex.count() > 0) {
+            currentRecord.placeGerman = places::columnForm(currentRecord.placeGerman.text());
+            currentRecord.placeRomanian = places::columnForm(currentRecord.placeRomanian.text());
+            currentRecord.placeHungarian = places::columnForm(currentRecord.placeHungarian.text());
+        }
+        m_listModel->setRows(int(m_resultIndex.count()));
+        // Laid out now rather than at the first paint, so that what the
+        // layout's growing tables left free in the heap can go back at once.
+        List1->doItemsLayout();
+        giveBackFreeMemory();
+    }
     m_listBusy = false;
 
     if (!failure && hitCount <= 1) {
-        failure = places::readResultRecord(QDir::current(), 0, currentRecord);
+        failure = m_resultIndex.read(QDir::current(), 0, currentRecord);
         if (!failure) {
             showDetails(currentRecord);
             Text16->setText(places::singleHitText(currentRecord));
@@ -718,8 +770,10 @@ void Valdrun1::showSearchResults()
 
 void Valdrun1::list1Click()
 {
+    // Read at the record's place: the same record as reading 0..n in turn,
+    // and only from the file that this window's search wrote.
     const int n = List1->currentRow();
-    const places::FileFailure failure = places::readResultRecord(QDir::current(), n, currentRecord);
+    const places::FileFailure failure = m_resultIndex.read(QDir::current(), n, currentRecord);
     if (failure) {
         // No stale or half-read place in the fields.
         clearDetails();

@@ -2,6 +2,7 @@
 
 #include "info.h"
 #include "placerecord.h"
+#include "resultindex.h"
 
 #include <QFrame>
 #include <QImage>
@@ -12,8 +13,9 @@
 #include <QWidget>
 
 class QAccessibleInterface;
-class QListWidget;
 class QPushButton;
+class ResultList;
+class ResultListModel;
 
 
 // A text box that reports a click (the mouse released over it), after the
@@ -135,7 +137,7 @@ private:
     QPushButton *Command2;
     OptionButton *Option2;
     QLineEdit *Text15;
-    QListWidget *List1;
+    ResultList *List1;
     QLineEdit *Text11;
     QLineEdit *Text5;
     PictureBox *Picture1;
@@ -152,6 +154,11 @@ private:
     ClickLineEdit *Text16;
 
     QPointer<Info> m_info;
+
+    // Where the records of the scratch file begin, made by the list fill;
+    // the list's lines and the picks read through it.
+    places::ResultIndex m_resultIndex;
+    ResultListModel *m_listModel;
 
     // Outer height wanted until the frame is known and it has been applied.
     bool m_outerHeightPending = false;

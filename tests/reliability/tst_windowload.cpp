@@ -1,5 +1,5 @@
-// The window under load: 100,000 places searched with blanks only, so that
-// every place is a hit three times. The list takes all 300,000 lines, far
+// The window under load: 333,334 places searched with blanks only, so that
+// every place is a hit three times. The list takes all 1,000,002 lines, far
 // beyond the 32,768 that a 16-bit index reaches, and line n still stands for
 // record n of the scratch file.
 
@@ -11,11 +11,12 @@
 #include "designation.h"
 #include "results.h"
 
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
 
-constexpr int placeCount = 100000;
+constexpr int placeCount = 333334;
 
 QStringList placeRow(int i)
 {
@@ -35,6 +36,8 @@ private slots:
     void everyHitListed();
     void pick_data();
     void pick();
+    void scrolledToTheEnd();
+    void typingInALongList();
     void nextSearchEmptiesTheList();
 
 private:
@@ -69,7 +72,7 @@ void TstWindowLoad::everyHitListed()
     QCOMPARE(h->window->recordsRead, placeCount);
     QCOMPARE(h->window->hitCount, 3 * placeCount);
     QCOMPARE(h->list()->count(), 3 * placeCount);
-    QCOMPARE(h->text("Text16")->text(), QStringLiteral("   Es wurden  300000 von  100000 Orten gefunden"));
+    QCOMPARE(h->text("Text16")->text(), QStringLiteral("   Es wurden  1000002 von  333334 Orten gefunden"));
     QCOMPARE(h->focusName(), QStringLiteral("Text1"));
 }
 
@@ -80,7 +83,9 @@ void TstWindowLoad::pick_data()
     QTest::newRow("last line a 16-bit index reaches") << 32767;
     QTest::newRow("first line beyond it") << 32768;
     QTest::newRow("where a 16-bit index would wrap to 0") << 65536;
+    QTest::newRow("line 999,999") << 999999;
     QTest::newRow("last line") << 3 * placeCount - 1;
+    QTest::newRow("first line again, after the last") << 0;
 }
 
 // Line n shows and picks record n: the place n / 3.
@@ -92,7 +97,7 @@ void TstWindowLoad::pick()
     for (int i = 0; i < row.size(); ++i)
         r.field(i).setText(row[i]);
 
-    QCOMPARE(h->list()->item(line)->text(), places::resultLine(r));
+    QCOMPARE(h->list()->lineText(line), places::resultLine(r));
     h->clickLine(line);
     QCOMPARE(catcher->seen.size(), 0);
     QCOMPARE(h->list()->currentRow(), line);
@@ -104,13 +109,39 @@ void TstWindowLoad::pick()
     QCOMPARE(h->text("Text16")->text(), places::buildPafDesignation(r));
 }
 
+// The end key takes the list to its last line, painted and picked.
+void TstWindowLoad::scrolledToTheEnd()
+{
+    h->clickLine(0);
+    QTest::keyClick(h->list(), Qt::Key_End);
+    QCOMPARE(h->list()->currentRow(), 3 * placeCount - 1);
+    QCOMPARE(h->text("Text5")->text(), placeRow(placeCount - 1).at(0));
+    QVERIFY(h->list()->verticalScrollBar()->value() > 0);
+    QCOMPARE(h->list()->verticalScrollBar()->value(), h->list()->verticalScrollBar()->maximum());
+    QVERIFY(!h->list()->lineText(3 * placeCount - 1).isEmpty());
+    QTest::keyClick(h->list(), Qt::Key_Home);
+    QCOMPARE(h->text("Text5")->text(), placeRow(0).at(0));
+    QCOMPARE(catcher->seen.size(), 0);
+}
+
+// Jumping to a typed beginning would look through a million lines: on a
+// list this long typing moves nothing.
+void TstWindowLoad::typingInALongList()
+{
+    h->clickLine(3);
+    QTest::keyClicks(h->list(), QStringLiteral("ort 0002"));
+    QCOMPARE(h->list()->currentRow(), 3);
+    QCOMPARE(h->text("Text5")->text(), placeRow(1).at(0));
+    QCOMPARE(catcher->seen.size(), 0);
+}
+
 // After the long list the window answers the next search as ever.
 void TstWindowLoad::nextSearchEmptiesTheList()
 {
-    h->search(QStringLiteral("Ort 099999"));
+    h->search(QStringLiteral("Ort 333333"));
     QCOMPARE(catcher->seen.size(), 0);
     QCOMPARE(h->list()->count(), 1);
-    QCOMPARE(h->text("Text5")->text(), placeRow(99999).at(0));
+    QCOMPARE(h->text("Text5")->text(), placeRow(333333).at(0));
     QCOMPARE(h->text("Text17")->text(), QStringLiteral("Ergänzung"));
 }
 

@@ -28,7 +28,7 @@ QStringList Harness::listLines() const
 {
     QStringList lines;
     for (int i = 0; i < list()->count(); ++i)
-        lines << list()->item(i)->text();
+        lines << list()->lineText(i);
     return lines;
 }
 
@@ -61,8 +61,9 @@ void Harness::search(const QString &input) const
 
 void Harness::clickLine(int row) const
 {
-    QListWidget *l = list();
-    l->scrollToItem(l->item(row));
-    const QRect r = l->visualItemRect(l->item(row));
+    ResultList *l = list();
+    const QModelIndex line = l->model()->index(row, 0);
+    l->scrollTo(line);
+    const QRect r = l->visualRect(line);
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
 }

@@ -4,10 +4,10 @@
 // program's end and the clipboard made observable, short ways to its
 // controls.
 
+#include "resultlist.h"
 #include "valdrun1.h"
 
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
@@ -45,7 +45,7 @@ public:
         return w;
     }
     QLineEdit *text(const char *name) const { return get<QLineEdit>(name); }
-    QListWidget *list() const { return get<QListWidget>("List1"); }
+    ResultList *list() const { return get<ResultList>("List1"); }
     QPushButton *button(const char *name) const { return get<QPushButton>(name); }
     // The control that holds the focus in the window (the window itself
     // may be between activations right after a message box).

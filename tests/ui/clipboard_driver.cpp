@@ -3,11 +3,11 @@
 // milliseconds, then "Programmende". Prints the copied text. The place list is the one in the working folder. Used by
 // the X11 tests, which look at the clipboard after this process has ended.
 
+#include "resultlist.h"
 #include "valdrun1.h"
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -26,7 +26,7 @@ int main(int argc, char *argv[])
         if (!QTest::qWaitForWindowExposed(&window))
             QCoreApplication::exit(2);
         auto *text1 = window.findChild<QLineEdit *>(QStringLiteral("Text1"));
-        auto *list = window.findChild<QListWidget *>(QStringLiteral("List1"));
+        auto *list = window.findChild<ResultList *>(QStringLiteral("List1"));
         auto *text16 = window.findChild<QLineEdit *>(QStringLiteral("Text16"));
         auto *end = window.findChild<QPushButton *>(QStringLiteral("Command3"));
         QTest::keyClicks(text1, term);
@@ -35,7 +35,7 @@ int main(int argc, char *argv[])
             QCoreApplication::exit(3);
             return;
         }
-        const QRect line = list->visualItemRect(list->item(0));
+        const QRect line = list->visualRect(list->model()->index(0, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line.center());
         QTest::mouseClick(text16, Qt::LeftButton);
         std::printf("%s\n", text16->text().toUtf8().constData());

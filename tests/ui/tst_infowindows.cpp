@@ -55,8 +55,8 @@ Snapshot snapshot(const Harness &h, const WorkFolder &work)
         s.options.insert(QString::fromLatin1(n), h.get<QAbstractButton>(n)->isChecked());
     s.lines = h.listLines();
     s.currentRow = h.list()->currentRow();
-    for (QListWidgetItem *item : h.list()->selectedItems())
-        s.selected.append(item->text());
+    for (const QModelIndex &line : h.list()->selectionModel()->selectedRows())
+        s.selected.append(line.data().toString());
     s.searchTerm = h.window->searchTerm;
     s.recordsRead = h.window->recordsRead;
     s.hitCount = h.window->hitCount;

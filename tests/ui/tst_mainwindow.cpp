@@ -130,7 +130,7 @@ void TstMainWindow::kinds_data()
     QTest::newRow("Command4") << "Command4" << "QPushButton" << false << false << 0;
     QTest::newRow("Option1") << "Option1" << "QRadioButton" << false << false << 0;
     QTest::newRow("Option2") << "Option2" << "QRadioButton" << false << false << 0;
-    QTest::newRow("List1") << "List1" << "QListWidget" << false << true << 0;
+    QTest::newRow("List1") << "List1" << "QListView" << false << true << 0;
     QTest::newRow("Picture1") << "Picture1" << "PictureBox" << false << true << 0;
     QTest::newRow("Picture2") << "Picture2" << "PictureBox" << false << true << 0;
 }
@@ -154,9 +154,10 @@ void TstMainWindow::kinds()
     } else if (auto *b = qobject_cast<QPushButton *>(w)) {
         QVERIFY(!b->isDefault());
         QVERIFY(!b->autoDefault());
-    } else if (auto *l = qobject_cast<QListWidget *>(w)) {
-        QVERIFY(!l->isSortingEnabled());
+    } else if (auto *l = qobject_cast<QListView *>(w)) {
         QCOMPARE(l->selectionMode(), QAbstractItemView::SingleSelection);
+        QVERIFY(l->uniformItemSizes());
+        QCOMPARE(l->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     } else if (auto *f = qobject_cast<QFrame *>(w)) {
         QCOMPARE(f->frameShadow(), QFrame::Sunken);
         QVERIFY(f->frameWidth() > 0);

@@ -21,6 +21,17 @@ namespace {
 const QString warmwasserPaf = QStringLiteral("Warmwasser, Bihar, Valdruenien, ROMANIA");
 const QString oehrenbachPaf = QStringLiteral("Oehrenbach, Grossmuehl, Valdruenien, ROMANIA");
 
+// "Ort 0000" ... "Ort 0999", as in the list that two windows were tried on.
+QList<QStringList> thousandPlaces()
+{
+    QList<QStringList> rows;
+    for (int i = 0; i < 1000; ++i) {
+        const QString n = QString::number(i).rightJustified(4, QLatin1Char('0'));
+        rows << QStringList{"Ort " + n, "Loc " + n, "Hely " + n, "Temesch", "Timiş"};
+    }
+    return rows;
+}
+
 QClipboard *clipboard()
 {
     return QGuiApplication::clipboard();
@@ -42,6 +53,9 @@ private slots:
     void pickWithNoLine();
     void pickFailures_data();
     void pickFailures();
+    void pickFromAnotherFile_data();
+    void pickFromAnotherFile();
+    void typingInTheList();
 
     void enterKey_data();
     void enterKey();
@@ -229,6 +243,77 @@ void TstPickCommands::pickFailures()
         QVERIFY2(h->text(n)->text().isEmpty(), n);
     QCOMPARE(h->text("Text17")->text(), QStringLiteral("Ergänzung"));
     QCOMPARE(h->list()->count(), 15);
+}
+
+void TstPickCommands::pickFromAnotherFile_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("change");
+    QTest::newRow("a second window searched in the folder") << "ort 000" << "second window";
+    QTest::newRow("same records in another order, same length") << "ort 000" << "reorder";
+    QTest::newRow("a long list, same records in another order") << "   " << "reorder";
+}
+
+// The scratch file is no longer the one this window's search wrote: a pick
+// shows the message instead of another search's place, and the list paints
+// none of the other file's lines.
+void TstPickCommands::pickFromAnotherFile()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, change);
+    work->writePlaceList(thousandPlaces());
+    h->search(input);
+    const int lines = h->list()->count();
+    QCOMPARE(lines, input == "ort 000" ? 10 : 3000);
+    h->clickLine(1);
+    QCOMPARE(h->text("Text5")->text(), QString::fromLatin1(input == "ort 000" ? "Ort 0001" : "Ort 0000"));
+
+    std::unique_ptr<Harness> second;
+    if (change == "second window") {
+        second = std::make_unique<Harness>();
+        second->search(QStringLiteral("ort 05"));
+        QCOMPARE(second->list()->count(), 100);
+    } else {
+        QList<QByteArray> records = work->readBytes("ergebdat.txt").split('\n');
+        records.removeLast(); // after the last line end
+        std::reverse(records.begin(), records.end());
+        QVERIFY(QFile::remove(work->filePath("ergebdat.txt")));
+        work->writeBytes("ergebdat.txt", records.join('\n') + '\n');
+    }
+    h->window->activateWindow();
+    h->clickLine(lines - 2);
+
+    QCOMPARE(catcher->seen.size(), 1);
+    QCOMPARE(catcher->seen.first().title, QStringLiteral(" Suchergebnis verändert "));
+    QVERIFY2(catcher->seen.first().text.contains(">ergebdat.txt<"), qPrintable(catcher->seen.first().text));
+    for (const char *n : {"Text5", "Text7", "Text8", "Text9", "Text10", "Text16"})
+        QVERIFY2(h->text(n)->text().isEmpty(), n);
+    QCOMPARE(h->text("Text17")->text(), QStringLiteral("Ergänzung"));
+    QCOMPARE(h->list()->count(), lines);
+    // What it shows is its own search's or nothing.
+    const QString ownFirst = col("Ort 0000") + col("Loc 0000") + col("Hely 0000");
+    for (int row : {0, lines / 2, lines - 1}) {
+        const QString line = h->list()->lineText(row);
+        QVERIFY2(line.isEmpty() || (row == 0 && line == ownFirst)
+                     || (input == "ort 000" && line.startsWith("Ort 000")),
+                 qPrintable(line));
+    }
+    if (second) {
+        second->clickLine(1);
+        QCOMPARE(second->text("Text5")->text(), QStringLiteral("Ort 0501"));
+        QCOMPARE(catcher->seen.size(), 1);
+    }
+}
+
+// Typing in the list jumps to the next line that begins with it, as a pick.
+void TstPickCommands::typingInTheList()
+{
+    h->search(QStringLiteral("   "));
+    h->clickLine(0);
+    QTest::keyClicks(h->list(), QStringLiteral("gro"));
+    QCOMPARE(h->list()->currentRow(), 6);
+    expectDetails(grosswardein);
+    QVERIFY(catcher->seen.isEmpty());
 }
 
 void TstPickCommands::enterKey_data()

@@ -262,7 +262,7 @@ void TstWindowSearch::results()
     for (const QString &l : h->listLines())
         QCOMPARE(l.size(), 81);
     QCOMPARE(h->list()->currentRow(), -1);
-    QVERIFY(h->list()->selectedItems().isEmpty());
+    QVERIFY(!h->list()->selectionModel()->hasSelection());
     QCOMPARE(h->text("Text16")->text(), bottom);
     const char *fields[] = {"Text5", "Text7", "Text8", "Text9", "Text10"};
     for (int i = 0; i < 5; ++i)
