@@ -1,9 +1,11 @@
 #include "recordfile.h"
 
 #include "codepage.h"
+#include "failingfile.h"
 #include "recordhelpers.h"
 #include "specialfiles.h"
 
+#include <QBuffer>
 #include <QRandomGenerator>
 #include <cstring>
 #include <QTemporaryDir>

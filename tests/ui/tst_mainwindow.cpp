@@ -1,14 +1,18 @@
 // The main window as it opens: its controls, their look, the start state,
 // the order of focus, the tool tips, the accelerators and the frame.
 
-#include "mainwindowharness.h"
+#include "harness.h"
+#include "messagecatcher.h"
 #include "picturebox.h"
+#include "workfolder.h"
 
 #include <QAccessible>
 #include <QFontInfo>
 #include <QHelpEvent>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QStyleFactory>
+#include <QTest>
 #include <QToolTip>
 
 class TstMainWindow : public QObject {
