@@ -10,7 +10,7 @@ constexpr int typicalFrameHeight = 25;
 } // namespace
 
 OuterHeight::OuterHeight(QWidget *window, int width, int height)
-    : QObject(window), m_window(window), m_width(width), m_height(height)
+    : m_window(window), m_width(width), m_height(height)
 {
 }
 

@@ -12,7 +12,9 @@ class QWidget;
 class OuterHeight : public QObject {
     Q_OBJECT
 public:
-    // width is the client area's, height the outer one, both in pixels.
+    // width is the client area's, height the outer one, both in pixels. Not
+    // a child of the window: a new child is an event to the window, which
+    // hands its events to this object.
     OuterHeight(QWidget *window, int width, int height);
 
     // Sizes the window now, with a typical frame while the real one is not

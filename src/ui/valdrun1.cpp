@@ -9,7 +9,6 @@
 #include "message.h"
 #include "onelineinput.h"
 #include "optionbutton.h"
-#include "outerheight.h"
 #include "picturebox.h"
 #include "recordfile.h"
 #include "resultlist.h"
@@ -152,7 +151,7 @@ void giveBackFreeMemory()
 } // namespace
 
 Valdrun1::Valdrun1(QWidget *parent)
-    : QWidget(parent), m_outerHeight(new OuterHeight(this, px(clientWidthTwips), px(outerHeightTwips)))
+    : QWidget(parent), m_outerHeight(this, px(clientWidthTwips), px(outerHeightTwips))
 {
     setObjectName(QStringLiteral("valdrun1"));
     // Resizable frame with minimise and close, but no maximise.
@@ -313,7 +312,7 @@ void Valdrun1::load()
     // The outer height first, frame and caption bar included; the frame
     // may be known once the native window exists.
     winId();
-    m_outerHeight->request();
+    m_outerHeight.request();
 
     Text15->setText(columnHeader());
     Text17->setText(labelSearch);
@@ -325,7 +324,7 @@ void Valdrun1::load()
 bool Valdrun1::event(QEvent *event)
 {
     const bool done = QWidget::event(event);
-    m_outerHeight->windowEvent(event);
+    m_outerHeight.windowEvent(event);
     return done;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "info.h"
+#include "outerheight.h"
 #include "placerecord.h"
 #include "resultindex.h"
 
@@ -10,7 +11,6 @@
 
 class ClickLineEdit;
 class OptionButton;
-class OuterHeight;
 class PictureBox;
 class QLineEdit;
 class QPushButton;
@@ -76,7 +76,7 @@ private:
     void text1KeyPress(int keyAscii);
 
     // Built first: the window's own events reach it from the start.
-    OuterHeight *m_outerHeight;
+    OuterHeight m_outerHeight;
 
     // Controls, named as in the layout.
     QLineEdit *Text4;
