@@ -1,5 +1,8 @@
 #include "resultindex.h"
 
+#include "placefiles.h"
+#include "recordreader.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QHash>
@@ -71,7 +74,7 @@ FileFailure changed(const QString &path)
     return {Kind::ResultChanged, path, 0, {}};
 }
 
-// Finds where records end by the read form (see recordfile.h), as the reader
+// Finds where records end by the read form (see recordreader.h), as the reader
 // would read them, without making their texts.
 class BoundScanner {
 public:

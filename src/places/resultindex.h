@@ -10,7 +10,7 @@
 
 #include "filestamp.h"
 #include "placerecord.h"
-#include "recordfile.h"
+#include "filefailure.h"
 
 #include <QDir>
 

@@ -1,6 +1,9 @@
 #include "search.h"
 
 #include "codepage_p.h"
+#include "placefiles.h"
+#include "recordreader.h"
+#include "resultfile.h"
 #include "textops.h"
 #include "textops_p.h"
 
