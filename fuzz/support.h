@@ -59,7 +59,7 @@ struct ReadOutcome {
 // The search's loop: end test before each record, stop at the first failure.
 inline ReadOutcome readAll(QIODevice *device, qint64 inputSize)
 {
-    places::RecordReader reader(device, QStringLiteral("input"));
+    places::RecordReader reader(device);
     ReadOutcome out;
     places::PlaceRecord record;
     while (!reader.atEnd()) {

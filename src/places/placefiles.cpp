@@ -21,7 +21,8 @@ namespace places {
 
 namespace {
 
-using Kind = FileFailure::Kind;
+using File = FileFailure::File;
+using Fault = FileFailure::Fault;
 
 QString errnoText(int error)
 {
@@ -65,7 +66,7 @@ bool adoptHandle(QFile &file, HANDLE h, QIODevice::OpenMode mode)
 
 // Opens a file for reading; anything but a regular file is refused without
 // waiting on it (a FIFO with no writer would block the open).
-FileFailure openRegularForReading(QFile &file, const QString &path, Kind missing, Kind unreadable)
+FileFailure openRegularForReading(QFile &file, const QString &path, File which)
 {
 #if defined(Q_OS_WIN)
     // Named pipes live apart from folders here; a folder or a device is
@@ -76,20 +77,20 @@ FileFailure openRegularForReading(QFile &file, const QString &path, Kind missing
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         const bool gone = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-        return {gone ? missing : unreadable, path, 0, windowsErrorText(error)};
+        return {which, gone ? Fault::Missing : Fault::Unreadable, path, 0, windowsErrorText(error)};
     }
     if (GetFileType(h) != FILE_TYPE_DISK) {
         CloseHandle(h);
-        return {unreadable, path, 0, {}};
+        return {which, Fault::Unreadable, path, 0, {}};
     }
     if (!adoptHandle(file, h, QIODevice::ReadOnly))
-        return {unreadable, path, 0, file.errorString()};
+        return {which, Fault::Unreadable, path, 0, file.errorString()};
     return {};
 #elif defined(Q_OS_UNIX)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
-        return {error == ENOENT ? missing : unreadable, path, 0, errnoText(error)};
+        return {which, error == ENOENT ? Fault::Missing : Fault::Unreadable, path, 0, errnoText(error)};
     }
     struct stat st;
     int error = 0;
@@ -105,17 +106,17 @@ FileFailure openRegularForReading(QFile &file, const QString &path, Kind missing
     }
     if (error != 0) {
         ::close(fd);
-        return {unreadable, path, 0, error > 0 ? errnoText(error) : QString()};
+        return {which, Fault::Unreadable, path, 0, error > 0 ? errnoText(error) : QString()};
     }
     if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return {unreadable, path, 0, file.errorString()};
+        return {which, Fault::Unreadable, path, 0, file.errorString()};
     }
     return {};
 #else
     if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
-    return {QFileInfo::exists(path) ? unreadable : missing, path, 0, file.errorString()};
+    return {which, QFileInfo::exists(path) ? Fault::Unreadable : Fault::Missing, path, 0, file.errorString()};
 #endif
 }
 
@@ -123,18 +124,18 @@ FileFailure openRegularForReading(QFile &file, const QString &path, Kind missing
 
 FileFailure openPlaceListForReading(QFile &file, const QString &path)
 {
-    return openRegularForReading(file, path, Kind::PlaceListMissing, Kind::PlaceListUnreadable);
+    return openRegularForReading(file, path, File::PlaceList);
 }
 
 FileFailure openResultForReading(QFile &file, const QString &path)
 {
-    return openRegularForReading(file, path, Kind::ResultMissing, Kind::ResultUnreadable);
+    return openRegularForReading(file, path, File::Results);
 }
 
 FileFailure createResultFile(QFile &file, const QString &path, const QFile *placeList)
 {
     const auto refused = [&path](const QString &why) {
-        return FileFailure{Kind::ResultNotCreatable, path, 0, why};
+        return FileFailure{File::Results, Fault::NotCreatable, path, 0, why};
     };
 #if defined(Q_OS_WIN)
     // OPEN_ALWAYS does not empty the file; a link is opened as itself.
@@ -214,7 +215,7 @@ FileFailure closeResultFile(QFile &file, const QString &path)
     file.close();
     if (file.error() == QFileDevice::NoError)
         return {};
-    return {Kind::ResultWriteFailed, path, 0, file.errorString()};
+    return {File::Results, Fault::WriteFailed, path, 0, file.errorString()};
 }
 
 } // namespace places

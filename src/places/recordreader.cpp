@@ -12,7 +12,7 @@ namespace {
 
 constexpr qint64 readBlockSize = 64 * 1024;
 
-using Kind = FileFailure::Kind;
+using Fault = FileFailure::Fault;
 
 // Makes text the characters of n bytes, sized once.
 void decodeRun(QString &text, const unsigned char *bytes, qsizetype n)
@@ -134,15 +134,14 @@ void RecordBytes::decodeInto(int i, Field &field) const
 
 // ---- reader
 
-RecordReader::RecordReader(QIODevice *device, QString fileName)
-    : m_device(device), m_fileName(std::move(fileName))
+RecordReader::RecordReader(QIODevice *device) : m_device(device)
 {
 }
 
-void RecordReader::fail(FileFailure::Kind kind, qint64 line)
+void RecordReader::fail(FileFailure::Fault fault, qint64 line)
 {
-    m_failure = {kind, m_fileName, line,
-                 kind == Kind::PlaceListUnreadable ? m_device->errorString() : QString()};
+    m_failure = {FileFailure::File::None, fault, {}, line,
+                 fault == Fault::Unreadable ? m_device->errorString() : QString()};
 }
 
 bool RecordReader::fill()
@@ -160,7 +159,7 @@ bool RecordReader::fill()
     m_pos = 0;
     if (n < 0) {
         m_buffer.resize(0);
-        fail(Kind::PlaceListUnreadable, m_line);
+        fail(Fault::Unreadable, m_line);
         return false;
     }
     m_buffer.resize(n);
@@ -329,7 +328,7 @@ bool RecordReader::readItem(RecordBytes &out)
         }
         if (!gatherAcrossBlocks(out, true)) {
             if (!m_failure)
-                fail(Kind::UnclosedQuote, openLine);
+                fail(Fault::UnclosedQuote, openLine);
             return false;
         }
         out.endItem();
@@ -403,7 +402,7 @@ const RecordBytes &RecordReader::readRecordBytes()
             continue;
         if (!readItem(record)) {
             if (!m_failure)
-                fail(Kind::PlaceListTruncated, startLine);
+                fail(Fault::Truncated, startLine);
             break;
         }
     }

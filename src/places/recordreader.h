@@ -102,13 +102,12 @@ private:
     int m_count = 0;
 };
 
-// Reports the place list's failure kinds (PlaceListUnreadable,
-// PlaceListTruncated, UnclosedQuote); the scratch file's readers below turn
-// them into the ResultFile kinds.
+// Reports what went wrong (Unreadable, Truncated, UnclosedQuote) and on
+// which line, not which file: its caller names that.
 class RecordReader {
 public:
     // Reads from an open device; does not own it.
-    explicit RecordReader(QIODevice *device, QString fileName = {});
+    explicit RecordReader(QIODevice *device);
 
     // True when nothing but blanks and line ends is left, or after a failure.
     bool atEnd();
@@ -139,10 +138,9 @@ private:
     bool takeQuotedInBlock(RecordBytes &out);
     bool readItem(RecordBytes &out);
     bool gatherAcrossBlocks(RecordBytes &out, bool quoted);
-    void fail(FileFailure::Kind kind, qint64 line);
+    void fail(FileFailure::Fault fault, qint64 line);
 
     QIODevice *m_device;
-    QString m_fileName;
     QByteArray m_buffer;
     qint64 m_blockStart = 0; // device bytes before m_buffer
     qsizetype m_pos = 0;

@@ -13,8 +13,6 @@ namespace {
 
 constexpr qsizetype writeBufferLimit = 64 * 1024;
 
-using Kind = FileFailure::Kind;
-
 void appendRecord(QByteArray &out, const PlaceRecord &record)
 {
     // Sized once for the longest line the record can give, then cut back.
@@ -163,7 +161,7 @@ bool RecordWriter::flushBuffer()
         m_buffer.resize(0);
         return true;
     }
-    m_failure = {Kind::ResultWriteFailed, m_fileName, 0, m_file->errorString()};
+    m_failure = {FileFailure::File::None, FileFailure::Fault::WriteFailed, m_fileName, 0, m_file->errorString()};
     m_buffer.clear();
     cutBack();
     return false;

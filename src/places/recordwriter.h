@@ -25,7 +25,8 @@ class RecordBytes;
 // Writes records in the written form. Whole records only: records are
 // gathered in a bounded buffer and written out; if a write comes short, the
 // file is cut back to the last whole record (or removed if that fails too)
-// and failure() is set, with the system's reason for the failed write. Open
+// and failure() is set (WriteFailed, naming the file; the caller says which
+// file it is), with the system's reason for the failed write. Open
 // the file Unbuffered, so that what a write reports is what reached the file.
 // Any QFile will do, which lets tests hand in one that fails.
 // Told each record's line in the written form as it is written: what the

@@ -9,19 +9,8 @@ namespace places {
 
 namespace {
 
-using Kind = FileFailure::Kind;
-
-// The reader reports the place list's kinds; the scratch file has its own.
-FileFailure asResultFailure(FileFailure f, const QString &path)
-{
-    switch (f.kind) {
-    case Kind::PlaceListTruncated: f.kind = Kind::ResultTooShort; break;
-    case Kind::PlaceListUnreadable: f.kind = Kind::ResultUnreadable; break;
-    default: break;
-    }
-    f.fileName = path;
-    return f;
-}
+using File = FileFailure::File;
+using Fault = FileFailure::Fault;
 
 } // namespace
 
@@ -36,16 +25,16 @@ FileFailure readResultRecord(const QDir &dir, int index, PlaceRecord &record)
     QFile file(path);
     if (FileFailure f = openResultForReading(file, path))
         return f;
-    RecordReader reader(&file, path);
+    RecordReader reader(&file);
     FileFailure result;
     for (int i = 0; i <= index; ++i) {
         if (reader.atEnd()) {
-            result = reader.failure() ? asResultFailure(reader.failure(), path)
-                                      : FileFailure{Kind::ResultTooShort, path, reader.line(), {}};
+            result = reader.failure() ? reader.failure().of(File::Results, path)
+                                      : FileFailure{File::Results, Fault::Truncated, path, reader.line(), {}};
             break;
         }
         if (!reader.readPlaceRecord(record)) {
-            result = asResultFailure(reader.failure(), path);
+            result = reader.failure().of(File::Results, path);
             break;
         }
     }
@@ -60,14 +49,14 @@ FileFailure readAllResultRecords(const QDir &dir, PlaceRecord &record,
     QFile file(path);
     if (FileFailure f = openResultForReading(file, path))
         return f;
-    RecordReader reader(&file, path);
+    RecordReader reader(&file);
     while (!reader.atEnd()) {
         if (!reader.readPlaceRecord(record))
             break;
         visit(record);
     }
     file.close();
-    return reader.failure() ? asResultFailure(reader.failure(), path) : FileFailure{};
+    return reader.failure() ? reader.failure().of(File::Results, path) : FileFailure{};
 }
 
 } // namespace places

@@ -11,10 +11,6 @@
 
 namespace places {
 
-namespace {
-using Kind = FileFailure::Kind;
-} // namespace
-
 QString makeSearchTerm(QStringView input)
 {
     QString term = lowerCase(trimmedBlanks(input));
@@ -183,7 +179,7 @@ SearchResult searchPlaces(QStringView term, SearchMode mode, PlaceRecord &curren
     }
 
     {
-        RecordReader reader(&list, listPath);
+        RecordReader reader(&list);
         RecordWriter writer(&resultFile, resultPath);
         writer.setRecordObserver(written);
         const LowerBytes lower{lowerByteTable()};
@@ -225,9 +221,9 @@ SearchResult searchPlaces(QStringView term, SearchMode mode, PlaceRecord &curren
         if (writeOk && !reader.failure())
             writer.finish();
         if (reader.failure())
-            result.failure = reader.failure();
+            result.failure = reader.failure().of(FileFailure::File::PlaceList, listPath);
         else if (writer.failure())
-            result.failure = writer.failure();
+            result.failure = writer.failure().of(FileFailure::File::Results, resultPath);
     }
     list.close();
     // A late write error shows only at the closing.

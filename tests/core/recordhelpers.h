@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <cerrno>
 #include <cstring>
@@ -18,6 +19,23 @@
 #endif
 
 namespace testing {
+
+// Which file failed and how, compared as one.
+struct Failed {
+    places::FileFailure::File file = places::FileFailure::File::None;
+    places::FileFailure::Fault fault = places::FileFailure::Fault::None;
+    friend bool operator==(const Failed &, const Failed &) = default;
+};
+
+inline Failed failed(const places::FileFailure &f)
+{
+    return {f.file, f.fault};
+}
+
+inline char *toString(const Failed &f)
+{
+    return QTest::toString(QStringLiteral("file %1, fault %2").arg(int(f.file)).arg(int(f.fault)));
+}
 
 // A record from "a|b|~|..." : seven fields split at '|', "~" = no value.
 inline places::PlaceRecord rec(const QString &notation)
@@ -58,7 +76,7 @@ inline ReadOutcome readAll(const QByteArray &bytes)
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
-    places::RecordReader reader(&buffer, QStringLiteral("fixture"));
+    places::RecordReader reader(&buffer);
     ReadOutcome out;
     places::PlaceRecord r;
     while (!reader.atEnd()) {

@@ -62,7 +62,7 @@ void TestPlaceList::listReadsToItsEnd()
 {
     QFile file(listPath);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    places::RecordReader reader(&file, QStringLiteral("valdrun.ort"));
+    places::RecordReader reader(&file);
     places::PlaceRecord record;
     int count = 0;
     while (!reader.atEnd()) {
@@ -224,7 +224,7 @@ void TestPlaceList::search()
     places::PlaceRecord current;
     const places::SearchResult result =
         places::searchPlaces(places::makeSearchTerm(input), mode, current, QDir(dir.path()));
-    QVERIFY2(!result.failure, qPrintable(QString::number(int(result.failure.kind))));
+    QVERIFY2(!result.failure, qPrintable(QString::number(int(result.failure.fault))));
     QCOMPARE(result.recordsRead, 581);
     QCOMPARE(result.hitCount, qint32(hits.size()));
 

@@ -81,7 +81,7 @@ inline bool wholeRecordsOrNone(const QString &path, QString *why)
     file.close();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    places::RecordReader reader(&buffer, path);
+    places::RecordReader reader(&buffer);
     places::PlaceRecord r;
     QByteArray again;
     while (!reader.atEnd() && reader.readPlaceRecord(r))
