@@ -132,6 +132,15 @@ void RecordBytes::decodeInto(int i, Field &field) const
     decodeRun(field.fillText(), reinterpret_cast<const unsigned char *>(text.data()), text.size());
 }
 
+void RecordBytes::decodeInto(PlaceRecord &record) const
+{
+    Field *const fields[PlaceRecord::fieldCount] = {
+        &record.placeGerman,    &record.placeRomanian,    &record.placeHungarian, &record.districtGerman,
+        &record.districtRomanian, &record.extra1, &record.extra2};
+    for (int i = 0; i < m_count; ++i)
+        decodeInto(i, *fields[i]);
+}
+
 // ---- reader
 
 RecordReader::RecordReader(QIODevice *device) : m_device(device)
@@ -412,11 +421,7 @@ const RecordBytes &RecordReader::readRecordBytes()
 bool RecordReader::readPlaceRecord(PlaceRecord &record)
 {
     const RecordBytes &bytes = readRecordBytes();
-    Field *const fields[PlaceRecord::fieldCount] = {
-        &record.placeGerman,    &record.placeRomanian,    &record.placeHungarian, &record.districtGerman,
-        &record.districtRomanian, &record.extra1, &record.extra2};
-    for (int i = 0; i < bytes.itemCount(); ++i)
-        bytes.decodeInto(i, *fields[i]);
+    bytes.decodeInto(record);
     return bytes.isWhole();
 }
 

@@ -31,6 +31,7 @@
 #include <QString>
 
 #include <array>
+#include <type_traits>
 
 class QIODevice;
 
@@ -62,6 +63,8 @@ public:
     bool isWhole() const { return m_count == PlaceRecord::fieldCount; }
     // Field i as text, or no value.
     void decodeInto(int i, Field &field) const;
+    // The items read so far, as the first fields of record.
+    void decodeInto(PlaceRecord &record) const;
 
 private:
     friend class RecordReader;
@@ -153,5 +156,41 @@ private:
     RecordBytes m_records[2]; // read in turn
     int m_next = 0;
 };
+
+// The one loop over the records of a reader: visits each whole record in
+// turn, until the end, a record that cannot be finished (the reader's
+// failure() tells why) or a visit that returns false (a visit may also return
+// nothing). Records stay bytes; the last whole one is still valid after the
+// loop (see readRecordBytes). Returns the unfinished record, or nullptr.
+template <class Visit>
+const RecordBytes *forEachRecordBytes(RecordReader &reader, Visit &&visit)
+{
+    while (!reader.atEnd()) {
+        const RecordBytes &record = reader.readRecordBytes();
+        if (!record.isWhole())
+            return &record;
+        if constexpr (std::is_void_v<decltype(visit(record))>) {
+            visit(record);
+        } else if (!visit(record)) {
+            break;
+        }
+    }
+    return nullptr;
+}
+
+// The same, each record decoded into record before its visit. An unfinished
+// record leaves there the fields it read. True unless a record was
+// unfinished.
+template <class Visit>
+bool forEachRecord(RecordReader &reader, PlaceRecord &record, Visit &&visit)
+{
+    const RecordBytes *unfinished = forEachRecordBytes(reader, [&](const RecordBytes &bytes) {
+        bytes.decodeInto(record);
+        return visit(record);
+    });
+    if (unfinished)
+        unfinished->decodeInto(record);
+    return !unfinished;
+}
 
 } // namespace places

@@ -27,16 +27,12 @@ FileFailure readResultRecord(const QDir &dir, int index, PlaceRecord &record)
         return f;
     RecordReader reader(&file);
     FileFailure result;
-    for (int i = 0; i <= index; ++i) {
-        if (reader.atEnd()) {
-            result = reader.failure() ? reader.failure().of(File::Results, path)
-                                      : FileFailure{File::Results, Fault::Truncated, path, reader.line(), {}};
-            break;
-        }
-        if (!reader.readPlaceRecord(record)) {
-            result = reader.failure().of(File::Results, path);
-            break;
-        }
+    int read = 0;
+    if (index >= 0)
+        forEachRecord(reader, record, [&](PlaceRecord &) { return ++read <= index; });
+    if (read <= index) {
+        result = reader.failure() ? reader.failure().of(File::Results, path)
+                                  : FileFailure{File::Results, Fault::Truncated, path, reader.line(), {}};
     }
     file.close();
     return result;
@@ -50,11 +46,7 @@ FileFailure readAllResultRecords(const QDir &dir, PlaceRecord &record,
     if (FileFailure f = openResultForReading(file, path))
         return f;
     RecordReader reader(&file);
-    while (!reader.atEnd()) {
-        if (!reader.readPlaceRecord(record))
-            break;
-        visit(record);
-    }
+    forEachRecord(reader, record, visit);
     file.close();
     return reader.failure() ? reader.failure().of(File::Results, path) : FileFailure{};
 }

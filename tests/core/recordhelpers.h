@@ -79,11 +79,7 @@ inline ReadOutcome readAll(const QByteArray &bytes)
     places::RecordReader reader(&buffer);
     ReadOutcome out;
     places::PlaceRecord r;
-    while (!reader.atEnd()) {
-        if (!reader.readPlaceRecord(r))
-            break;
-        out.records << r;
-    }
+    places::forEachRecord(reader, r, [&out](const places::PlaceRecord &record) { out.records << record; });
     out.failure = reader.failure();
     return out;
 }

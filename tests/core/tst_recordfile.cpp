@@ -240,8 +240,7 @@ void TestRecordFile::readErrorMidway()
     RecordReader reader(&device);
     PlaceRecord r;
     int records = 0;
-    while (!reader.atEnd() && reader.readPlaceRecord(r))
-        ++records;
+    forEachRecord(reader, r, [&records](const PlaceRecord &) { ++records; });
     QCOMPARE(failed(reader.failure()), (Failed{File::None, Fault::Unreadable}));
     QCOMPARE(reader.failure().systemMessage, QStringLiteral("Input/output error"));
     QCOMPARE(reader.failure().line, records + 1);

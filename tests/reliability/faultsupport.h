@@ -84,8 +84,9 @@ inline bool wholeRecordsOrNone(const QString &path, QString *why)
     places::RecordReader reader(&buffer);
     places::PlaceRecord r;
     QByteArray again;
-    while (!reader.atEnd() && reader.readPlaceRecord(r))
-        again += places::RecordWriter::encodeRecord(r);
+    places::forEachRecord(reader, r, [&again](const places::PlaceRecord &record) {
+        again += places::RecordWriter::encodeRecord(record);
+    });
     if (reader.failure()) {
         *why = QStringLiteral("a record is cut off at line %1").arg(reader.failure().line);
         return false;
