@@ -5,7 +5,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QHash>
 #include <QSysInfo>
 #include <QtAlgorithms>
 
