@@ -141,34 +141,22 @@ void RecordBytes::decodeInto(PlaceRecord &record) const
         decodeInto(i, *fields[i]);
 }
 
-// ---- reader
+// ---- the blocks
 
-RecordReader::RecordReader(QIODevice *device) : m_device(device)
-{
-}
-
-void RecordReader::fail(FileFailure::Fault fault, qint64 line)
-{
-    m_failure = {FileFailure::File::None, fault, {}, line,
-                 fault == Fault::Unreadable ? m_device->errorString() : QString()};
-}
-
-bool RecordReader::fill()
+bool ByteBlocks::fill()
 {
     if (m_pos < m_buffer.size())
         return true;
-    if (m_eof || m_failure)
+    if (m_eof)
         return false;
-    // The block is read over: the records handed out keep their bytes.
-    for (RecordBytes &r : m_records)
-        r.keepOwn();
+    m_reader->blockReadOver();
     m_blockStart += m_buffer.size();
     m_buffer.resize(readBlockSize); // keeps its capacity from block to block
     const qint64 n = m_device->read(m_buffer.data(), readBlockSize);
     m_pos = 0;
     if (n < 0) {
         m_buffer.resize(0);
-        fail(Fault::Unreadable, m_line);
+        m_reader->fail(Fault::Unreadable, m_line);
         return false;
     }
     m_buffer.resize(n);
@@ -179,15 +167,7 @@ bool RecordReader::fill()
     return true;
 }
 
-inline int RecordReader::peek()
-{
-    if (m_pos < m_buffer.size())
-        return static_cast<unsigned char>(m_buffer.constData()[m_pos]);
-    return fill() ? static_cast<unsigned char>(m_buffer.constData()[m_pos]) : -1;
-}
-
-// CR LF, a lone CR and a lone LF are each one line end.
-void RecordReader::takeLineEnd(int c)
+void ByteBlocks::takeLineEnd(int c)
 {
     advance();
     if (c == '\r' && peek() == '\n')
@@ -195,23 +175,60 @@ void RecordReader::takeLineEnd(int c)
     ++m_line;
 }
 
+void ByteBlocks::countLineEnds(const unsigned char *bytes, qsizetype n, bool &afterCr)
+{
+    // Most texts hold none: looked for eight bytes at a time first.
+    if (!afterCr && !mayHoldLineEnd(bytes, n))
+        return;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (bytes[i] == '\r' || (bytes[i] == '\n' && !afterCr))
+            ++m_line;
+        afterCr = bytes[i] == '\r';
+    }
+}
+
+QString ByteBlocks::errorString() const
+{
+    return m_device->errorString();
+}
+
+// ---- reader
+
+RecordReader::RecordReader(QIODevice *device) : m_in(device, this)
+{
+}
+
+void RecordReader::fail(FileFailure::Fault fault, qint64 line)
+{
+    m_failure = {FileFailure::File::None, fault, {}, line,
+                 fault == Fault::Unreadable ? m_in.errorString() : QString()};
+    m_in.stop();
+}
+
+// The block is read over: the records handed out keep their bytes.
+void RecordReader::blockReadOver()
+{
+    for (RecordBytes &r : m_records)
+        r.keepOwn();
+}
+
 // Takes the comma or line end that ends an item; dropOthers skips what stands
 // before it (behind a closing quote).
 RecordReader::ItemEnd RecordReader::takeItemEnd(bool dropOthers)
 {
     for (;;) {
-        const int c = peek();
+        const int c = m_in.peek();
         if (c == ',') {
-            advance();
+            m_in.advance();
             return ItemEnd::Comma;
         }
         if (c == '\r' || c == '\n') {
-            takeLineEnd(c);
+            m_in.takeLineEnd(c);
             return ItemEnd::LineEnd;
         }
         if (c < 0 || !dropOthers)
             return ItemEnd::EndOfFile;
-        advance();
+        m_in.advance();
     }
 }
 
@@ -224,15 +241,15 @@ bool RecordReader::atEnd()
     // Only looks on: blanks are skipped before an item anyway, and each line
     // end passed here is an empty line, one item of no value, kept pending.
     for (;;) {
-        const int c = peek();
+        const int c = m_in.peek();
         if (c < 0) {
             m_pending = 0;
             return true;
         }
         if (c == ' ') {
-            advance();
+            m_in.advance();
         } else if (c == '\r' || c == '\n') {
-            takeLineEnd(c);
+            m_in.takeLineEnd(c);
             ++m_pending;
         } else {
             return false;
@@ -252,108 +269,113 @@ bool RecordReader::gatherAcrossBlocks(RecordBytes &out, bool quoted)
     out.beginOwnItem();
     bool afterCr = false;
     for (;;) {
-        if (!fill())
+        if (!m_in.fill())
             return false;
-        const char *begin = m_buffer.constData() + m_pos;
-        const qsizetype slice = m_buffer.size() - m_pos;
+        const char *begin = m_in.here();
+        const qsizetype slice = m_in.left();
         qsizetype n = 0;
-        for (; n < slice; ++n) {
-            const char b = begin[n];
-            if (quoted) {
-                if (b == '"')
-                    break;
-                if (b == '\r' || (b == '\n' && !afterCr))
-                    ++m_line;
-                afterCr = b == '\r';
-            } else if (b == ',' || b == '\r' || b == '\n') {
-                break;
-            }
+        if (quoted) {
+            const void *q = std::memchr(begin, '"', size_t(slice));
+            n = q ? static_cast<const char *>(q) - begin : slice;
+            m_in.countLineEnds(reinterpret_cast<const unsigned char *>(begin), n, afterCr);
+        } else {
+            while (n < slice && begin[n] != ',' && begin[n] != '\r' && begin[n] != '\n')
+                ++n;
         }
         out.appendOwn(begin, n);
-        m_pos += n;
+        m_in.skip(n);
         if (n < slice)
             return true;
     }
 }
 
+// One path for each kind of item, as the read form at the head of the header
+// gives them.
 bool RecordReader::readItem(RecordBytes &out)
 {
+    // An empty line that atEnd() passed over.
     if (m_pending > 0) {
         --m_pending;
         out.addNoValue();
         m_lastEnd = ItemEnd::LineEnd;
         return true;
     }
-    int c = peek();
+    // Blanks before an item.
+    int c = m_in.peek();
     while (c == ' ') {
-        advance();
-        c = peek();
+        m_in.advance();
+        c = m_in.peek();
     }
     if (m_failure)
         return false;
+    // The end of the file: only a comma right before it opens one last,
+    // empty item.
     if (c < 0) {
-        // Only a comma right before the end opens one last, empty item.
         if (m_lastEnd != ItemEnd::Comma)
             return false;
         out.addNoValue();
         m_lastEnd = ItemEnd::EndOfFile;
         return true;
     }
+    // An empty item.
     if (c == ',' || c == '\r' || c == '\n') {
         out.addNoValue();
         m_lastEnd = takeItemEnd(false);
         return true;
     }
+    if (c == '"')
+        return readQuoted(out);
+    return readUnquoted(out);
+}
 
-    const char *block = m_buffer.constData();
-    if (c == '"') {
-        const qint64 openLine = m_line;
-        advance();
-        // Most items end inside the block at hand: found at once, and left
-        // where they stand.
-        const qsizetype rest = m_buffer.size() - m_pos;
-        if (const void *q = rest > 0 ? std::memchr(block + m_pos, '"', size_t(rest)) : nullptr) {
-            const char *text = block + m_pos;
-            const qsizetype n = static_cast<const char *>(q) - text;
-            out.addItem(text, n);
-            const auto *u = reinterpret_cast<const unsigned char *>(text);
-            if (mayHoldLineEnd(u, n)) {
-                bool afterCr = false;
-                for (qsizetype i = 0; i < n; ++i) {
-                    if (u[i] == '\r' || (u[i] == '\n' && !afterCr))
-                        ++m_line;
-                    afterCr = u[i] == '\r';
-                }
-            }
-            m_pos += n + 1; // and the closing quote
-            // Mostly a comma follows at once.
-            if (m_pos < m_buffer.size() && block[m_pos] == ',') {
-                ++m_pos;
-                m_lastEnd = ItemEnd::Comma;
-            } else {
-                m_lastEnd = takeItemEnd(true);
-            }
-            return true;
+// To the next double quote; what stands behind it up to the comma or line
+// end is dropped.
+bool RecordReader::readQuoted(RecordBytes &out)
+{
+    const qint64 openLine = m_in.line();
+    m_in.advance();
+    // Most items end inside the block at hand: found at once, and left where
+    // they stand.
+    const char *text = m_in.here();
+    const qsizetype rest = m_in.left();
+    if (const void *q = rest > 0 ? std::memchr(text, '"', size_t(rest)) : nullptr) {
+        const qsizetype n = static_cast<const char *>(q) - text;
+        out.addItem(text, n);
+        bool afterCr = false;
+        m_in.countLineEnds(reinterpret_cast<const unsigned char *>(text), n, afterCr);
+        m_in.skip(n + 1); // and the closing quote
+        // Mostly a comma follows at once.
+        if (m_in.left() > 0 && *m_in.here() == ',') {
+            m_in.skip(1);
+            m_lastEnd = ItemEnd::Comma;
+        } else {
+            m_lastEnd = takeItemEnd(true);
         }
-        if (!gatherAcrossBlocks(out, true)) {
-            if (!m_failure)
-                fail(Fault::UnclosedQuote, openLine);
-            return false;
-        }
-        out.endItem();
-        advance(); // the closing quote
-        m_lastEnd = takeItemEnd(true);
         return true;
     }
+    if (!gatherAcrossBlocks(out, true)) {
+        if (!m_failure)
+            fail(Fault::UnclosedQuote, openLine);
+        return false;
+    }
+    out.endItem();
+    m_in.advance(); // the closing quote
+    m_lastEnd = takeItemEnd(true);
+    return true;
+}
 
-    qsizetype n = m_pos;
-    const qsizetype size = m_buffer.size();
-    while (n < size && block[n] != ',' && block[n] != '\r' && block[n] != '\n')
+// To the next comma or line end, blanks at its end and double quotes inside
+// it its text.
+bool RecordReader::readUnquoted(RecordBytes &out)
+{
+    const char *text = m_in.here();
+    const qsizetype rest = m_in.left();
+    qsizetype n = 0;
+    while (n < rest && text[n] != ',' && text[n] != '\r' && text[n] != '\n')
         ++n;
-    if (n < size) {
-        const QByteArrayView text(block + m_pos, n - m_pos);
-        out.addItem(text.data(), text.size(), text.contains('"'));
-        m_pos = n;
+    if (n < rest) {
+        out.addItem(text, n, QByteArrayView(text, n).contains('"'));
+        m_in.skip(n);
         m_lastEnd = takeItemEnd(false);
         return true;
     }
@@ -363,8 +385,8 @@ bool RecordReader::readItem(RecordBytes &out)
         return false;
     else
         m_lastEnd = ItemEnd::EndOfFile;
-    const QByteArrayView text = out.bytes(out.m_count);
-    out.m_items[size_t(out.m_count)].quoteInside = text.contains('"');
+    const QByteArrayView gathered = out.bytes(out.m_count);
+    out.m_items[size_t(out.m_count)].quoteInside = gathered.contains('"');
     out.endItem();
     return true;
 }
@@ -374,27 +396,26 @@ bool RecordReader::readItem(RecordBytes &out)
 // at once; anything else is left untouched for readItem.
 inline bool RecordReader::takeQuotedInBlock(RecordBytes &out)
 {
-    const qsizetype size = m_buffer.size();
-    const auto *block = reinterpret_cast<const unsigned char *>(m_buffer.constData());
-    if (m_pending > 0 || m_pos >= size || block[m_pos] != '"')
+    const qsizetype size = m_in.left();
+    const auto *block = reinterpret_cast<const unsigned char *>(m_in.here());
+    if (m_pending > 0 || size <= 0 || block[0] != '"')
         return false;
-    const qsizetype begin = m_pos + 1;
     bool lineEnd = false;
-    const qsizetype n = findQuote(block + begin, size - begin, lineEnd);
+    const qsizetype n = findQuote(block + 1, size - 1, lineEnd);
     if (n < 0 || lineEnd)
         return false;
-    const qsizetype after = begin + n + 1;
+    const qsizetype after = 1 + n + 1;
     if (after < size && block[after] == ',') {
-        m_pos = after + 1;
+        m_in.skip(after + 1);
         m_lastEnd = ItemEnd::Comma;
     } else if (after + 1 < size && block[after] == '\r' && block[after + 1] == '\n') {
-        m_pos = after + 2;
-        ++m_line;
+        m_in.skip(after + 2);
+        m_in.countLineEnd();
         m_lastEnd = ItemEnd::LineEnd;
     } else {
         return false;
     }
-    out.addItem(m_buffer.constData() + begin, n);
+    out.addItem(reinterpret_cast<const char *>(block + 1), n);
     return true;
 }
 

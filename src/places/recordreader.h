@@ -104,6 +104,57 @@ private:
     int m_count = 0;
 };
 
+class RecordReader;
+
+// The bytes under the grammar: the device read in blocks, looked at a byte at
+// a time or scanned in runs, and the lines counted. Tells its reader before a
+// block is read over (what points into it is copied out) and when a read
+// fails.
+class ByteBlocks {
+public:
+    ByteBlocks(QIODevice *device, RecordReader *reader) : m_device(device), m_reader(reader) {}
+
+    // Next byte, -1 at the end of the file, after a failed read or stop().
+    int peek()
+    {
+        if (m_pos < m_buffer.size())
+            return static_cast<unsigned char>(m_buffer.constData()[m_pos]);
+        return fill() ? static_cast<unsigned char>(m_buffer.constData()[m_pos]) : -1;
+    }
+    void advance() { ++m_pos; }
+    // False when the block is used up and no further one comes.
+    bool fill();
+    // Nothing more is read.
+    void stop() { m_eof = true; }
+
+    // The bytes left in the block at hand, and taking n of them.
+    const char *here() const { return m_buffer.constData() + m_pos; }
+    qsizetype left() const { return m_buffer.size() - m_pos; }
+    void skip(qsizetype n) { m_pos += n; }
+
+    // Takes the line end c that peek() gave: CR LF, a lone CR and a lone LF
+    // are each one.
+    void takeLineEnd(int c);
+    // Counts the line ends among n bytes inside a text; afterCr carries a CR
+    // at the end of the bytes before.
+    void countLineEnds(const unsigned char *bytes, qsizetype n, bool &afterCr);
+    // Counts a line end passed over outside of peek().
+    void countLineEnd() { ++m_line; }
+
+    qint64 line() const { return m_line; }
+    qint64 consumed() const { return m_blockStart + m_pos; }
+    QString errorString() const;
+
+private:
+    QIODevice *m_device;
+    RecordReader *m_reader;
+    QByteArray m_buffer;
+    qint64 m_blockStart = 0; // device bytes before m_buffer
+    qsizetype m_pos = 0;
+    bool m_eof = false;
+    qint64 m_line = 1;
+};
+
 // Reports what went wrong (Unreadable, Truncated, UnclosedQuote) and on
 // which line, not which file: its caller names that.
 class RecordReader {
@@ -125,29 +176,24 @@ public:
 
     const FileFailure &failure() const { return m_failure; }
     // Line (from 1) at which the next item starts.
-    qint64 line() const { return m_line - m_pending; }
+    qint64 line() const { return m_in.line() - m_pending; }
     // Bytes taken from the device so far; right after readPlaceRecord, where
     // the next record begins.
-    qint64 consumed() const { return m_blockStart + m_pos; }
+    qint64 consumed() const { return m_in.consumed(); }
 
 private:
+    friend class ByteBlocks;
     enum class ItemEnd { Comma, LineEnd, EndOfFile };
-    bool fill();
-    int peek();           // next byte, -1 at end of file or failure
-    void advance() { ++m_pos; }
-    void takeLineEnd(int c);
     ItemEnd takeItemEnd(bool dropOthers);
     bool takeQuotedInBlock(RecordBytes &out);
     bool readItem(RecordBytes &out);
+    bool readQuoted(RecordBytes &out);
+    bool readUnquoted(RecordBytes &out);
     bool gatherAcrossBlocks(RecordBytes &out, bool quoted);
+    void blockReadOver();
     void fail(FileFailure::Fault fault, qint64 line);
 
-    QIODevice *m_device;
-    QByteArray m_buffer;
-    qint64 m_blockStart = 0; // device bytes before m_buffer
-    qsizetype m_pos = 0;
-    bool m_eof = false;
-    qint64 m_line = 1;
+    ByteBlocks m_in;
     // Empty lines that atEnd() has passed over; each is one no-value item.
     qint64 m_pending = 0;
     ItemEnd m_lastEnd = ItemEnd::LineEnd;
