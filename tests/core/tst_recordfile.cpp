@@ -1,9 +1,12 @@
 #include "recordfile.h"
 
 #include "codepage.h"
+#include "failed.h"
+#include "failingfile.h"
 #include "recordhelpers.h"
 #include "specialfiles.h"
 
+#include <QBuffer>
 #include <QRandomGenerator>
 #include <cstring>
 #include <QTemporaryDir>

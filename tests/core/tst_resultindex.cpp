@@ -2,6 +2,7 @@
 // that reading from the start reaches, and only the file that the index was
 // made from is read.
 
+#include "failed.h"
 #include "recordhelpers.h"
 
 #include "resultindex.h"

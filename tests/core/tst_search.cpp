@@ -1,6 +1,8 @@
 #include "search.h"
 
 #include "codepage.h"
+#include "failed.h"
+#include "failingfile.h"
 #include "recordhelpers.h"
 #include "specialfiles.h"
 #include "textops.h"
@@ -9,6 +11,11 @@
 #include <QTest>
 
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 using namespace places;
 using namespace testing;

@@ -3,11 +3,15 @@
 // told, and once the fault is mended the next search works as if nothing had
 // happened. Every fault holds for root too, who may write anywhere.
 
+#include "codepage.h"
 #include "faultsupport.h"
-#include "mainwindowharness.h"
+#include "harness.h"
+#include "messagecatcher.h"
 #include "specialfiles.h"
+#include "workfolder.h"
 
 #include <QFileInfo>
+#include <QTest>
 
 #include <csignal>
 

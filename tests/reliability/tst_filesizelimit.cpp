@@ -6,6 +6,7 @@
 
 #include "codepage.h"
 #include "faultsupport.h"
+#include "recordhelpers.h"
 
 #include <QFile>
 #include <QProcess>
@@ -16,6 +17,8 @@
 #include <csignal>
 #include <sys/resource.h>
 #endif
+
+using testing::fileBytes;
 
 namespace {
 
@@ -43,12 +46,6 @@ QByteArray fullResult()
     for (int i = 0; i < placeCount; ++i)
         bytes += placeLine(i).repeated(3);
     return bytes;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -144,11 +141,11 @@ void TstFileSizeLimit::searchUnderLimit()
         else if (l.startsWith(QLatin1String("lines: ")))
             lines = l.mid(7);
     }
-    QCOMPARE(readFile(list), listBytes);
+    QCOMPARE(fileBytes(list), listBytes);
     if (title.isEmpty()) {
         QCOMPARE(messages, QStringList());
         QCOMPARE(lines, QString::number(3 * placeCount));
-        QCOMPARE(readFile(scratch), fullResult());
+        QCOMPARE(fileBytes(scratch), fullResult());
         return;
     }
     QCOMPARE(messages, QStringList{title});
@@ -156,7 +153,7 @@ void TstFileSizeLimit::searchUnderLimit()
     // No half record: nothing, or the first whole records of the full result.
     QString why;
     QVERIFY2(reliability::wholeRecordsOrNone(scratch, &why), qPrintable(why));
-    const QByteArray left = readFile(scratch);
+    const QByteArray left = fileBytes(scratch);
     QVERIFY(left.size() <= limit);
     QVERIFY(fullResult().startsWith(left));
 }
@@ -179,7 +176,7 @@ void TstFileSizeLimit::programIgnoresTheSignal()
     bool ignored = false;
     QString mask;
     for (int i = 0; i < 200 && !ignored && p.state() == QProcess::Running; ++i) {
-        for (const QByteArray &l : readFile(status).split('\n'))
+        for (const QByteArray &l : fileBytes(status).split('\n'))
             if (l.startsWith("SigIgn:"))
                 mask = QString::fromLatin1(l.mid(7).trimmed());
         ignored = (mask.toULongLong(nullptr, 16) & bit) != 0;

@@ -8,13 +8,16 @@
 // mounts), the test says so and skips.
 
 #include "faultsupport.h"
-#include "mainwindowharness.h"
+#include "harness.h"
+#include "messagecatcher.h"
+#include "workfolder.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTest>
 
 #include <cerrno>
 #include <cstdio>

@@ -4,12 +4,15 @@
 // record n of the scratch file.
 
 #include "faultsupport.h"
-#include "mainwindowharness.h"
+#include "harness.h"
+#include "messagecatcher.h"
+#include "workfolder.h"
 
 #include "designation.h"
 #include "results.h"
 
 #include <QScrollBar>
+#include <QTest>
 
 namespace {
 

@@ -2,13 +2,17 @@
 // them: one help window at most, loaded afresh after it was closed, and
 // neither of them touching the main window, its search or the scratch file.
 
+#include "harness.h"
 #include "info.h"
 #include "infotexts.h"
-#include "mainwindowharness.h"
+#include "messagecatcher.h"
+#include "workfolder.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 

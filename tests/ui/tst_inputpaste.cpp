@@ -4,13 +4,16 @@
 // field and a tab comes as a blank, so what the field shows is what the
 // search takes. Typed text stays as typed, and Enter searches once.
 
-#include "mainwindowharness.h"
+#include "harness.h"
+#include "messagecatcher.h"
 #include "search.h"
+#include "workfolder.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QTest>
 
 #include <memory>
 

@@ -1,7 +1,9 @@
 // The main window as it opens: its controls, their look, the start state,
 // the order of focus, the tool tips, the accelerators and the frame.
 
-#include "mainwindowharness.h"
+#include "harness.h"
+#include "messagecatcher.h"
+#include "workfolder.h"
 
 #include <QAccessible>
 #include <QButtonGroup>
@@ -9,6 +11,7 @@
 #include <QHelpEvent>
 #include <QSignalSpy>
 #include <QStyleFactory>
+#include <QTest>
 #include <QToolTip>
 
 class TstMainWindow : public QObject {

@@ -3,26 +3,20 @@
 // and whole runs as a user makes them. The help window and the information
 // message have tests of their own.
 
-#include "mainwindowharness.h"
+#include "harness.h"
+#include "messagecatcher.h"
+#include "towns.h"
+#include "workfolder.h"
 
 
 #include <QClipboard>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTest>
+
+using namespace fixtures;
 
 namespace {
-
-QString col(const QString &name)
-{
-    return name.left(25).leftJustified(27, QLatin1Char(' '));
-}
-
-const QStringList warjasch{"Warjasch", "Variaş", "Varjas", "Temesch", "Timiş"};
-const QStringList warmwasser{"Warmwasser", "Hidegvíz", "Melegvíz", "Bihar", "Bihor", "e1", "e2"};
-const QStringList grosswardein{"Großwardein", "Oradea", "Nagyvárad", "Bihar", "Bihor"};
-const QStringList temeswar{"Temeswar", "Timişoara", "Temesvár", "Temesch", "Timiş"};
-const QStringList oehrenbach{"Öhrenbach", "Ohaba", "Ohába", "Großmühl", "Mureş"};
-const QList<QStringList> towns{warjasch, warmwasser, grosswardein, temeswar, oehrenbach};
 
 const QString warmwasserPaf = QStringLiteral("Warmwasser, Bihar, Valdruenien, ROMANIA");
 const QString oehrenbachPaf = QStringLiteral("Oehrenbach, Grossmuehl, Valdruenien, ROMANIA");

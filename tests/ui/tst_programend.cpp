@@ -2,7 +2,14 @@
 // closes every window and stops the loop; the main window's close box leaves
 // an open help window open, and the program ends with its last window.
 
-#include "mainwindowharness.h"
+#include "info.h"
+#include "valdrun1.h"
+#include "workfolder.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -99,3 +106,4 @@ void TstProgramEnd::endButtonClosesEveryWindow()
 
 QTEST_MAIN(TstProgramEnd)
 #include "tst_programend.moc"
+

@@ -2,31 +2,20 @@
 // list, the count of hits, the single-hit display, the no-hit message and the
 // failures of the files, each with the state the window is left in.
 
-#include "mainwindowharness.h"
+#include "harness.h"
+#include "messagecatcher.h"
+#include "towns.h"
+#include "workfolder.h"
 
 #include <QFileInfo>
+#include <QTest>
 
 using Rows = QList<QStringList>;
 Q_DECLARE_METATYPE(Rows)
 
+using namespace fixtures;
+
 namespace {
-
-// A name in its column: cut to 25 characters, filled with blanks to 27.
-QString col(const QString &name)
-{
-    return name.left(25).leftJustified(27, QLatin1Char(' '));
-}
-
-QString line(const QStringList &row)
-{
-    return col(row.value(0)) + col(row.value(1)) + col(row.value(2));
-}
-
-const QStringList warjasch{"Warjasch", "Variaş", "Varjas", "Temesch", "Timiş"};
-const QStringList warmwasser{"Warmwasser", "Hidegvíz", "Melegvíz", "Bihar", "Bihor", "e1", "e2"};
-const QStringList grosswardein{"Großwardein", "Oradea", "Nagyvárad", "Bihar", "Bihor"};
-const QStringList temeswar{"Temeswar", "Timişoara", "Temesvár", "Temesch", "Timiş"};
-const QStringList oehrenbach{"Öhrenbach", "Ohaba", "Ohába", "Großmühl", "Mureş"};
 
 const QString refusalTitle = QStringLiteral("  S U C H B E G R I F F   E I N G E B E N  ");
 const QString refusalText = QStringLiteral("Wenigsten drei Buchstaben in das Feld >Sucheingabe< eingeben!");

@@ -3,13 +3,15 @@
 // offscreen platform never shows, and the copied designation after
 // "Programmende", with and without a clipboard manager.
 
-#include "mainwindowharness.h"
+#include "valdrun1.h"
+#include "workfolder.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWindow>
 
 #include <memory>
