@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(ok == (budget == full.size()));
             FUZZ_CHECK(ok == !writer.failure());
             if (!ok) {
-                FUZZ_CHECK(writer.failure().kind == places::FileFailure::Kind::ResultWriteFailed);
+                FUZZ_CHECK(writer.failure().fault == places::FileFailure::Fault::WriteFailed);
                 FUZZ_CHECK(!writer.failure().fileName.isEmpty());
                 FUZZ_CHECK(!writer.failure().systemMessage.isEmpty());
                 FUZZ_CHECK(!writer.finish());
@@ -206,9 +206,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     // Every failure is told, and the search leaves no partial result.
     FUZZ_CHECK(s.failure);
-    FUZZ_CHECK(s.failure.kind == places::FileFailure::Kind::ResultWriteFailed
-               || s.failure.kind == whole.failure.kind);
-    if (s.failure.kind == places::FileFailure::Kind::ResultWriteFailed)
+    using File = places::FileFailure::File;
+    using Fault = places::FileFailure::Fault;
+    const bool writeFailed = s.failure.file == File::Results && s.failure.fault == Fault::WriteFailed;
+    FUZZ_CHECK(writeFailed || (s.failure.file == File::PlaceList && s.failure.fault == whole.failure.fault));
+    if (writeFailed)
         FUZZ_CHECK(!s.failure.systemMessage.isEmpty());
     FUZZ_CHECK(!QFileInfo::exists(resultPath));
     return 0;

@@ -13,12 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const fuzzing::ReadOutcome whole = fuzzing::readBytes(bytes);
 
-    using Kind = FileFailure::Kind;
-    const Kind k = whole.failure.kind;
+    using Fault = FileFailure::Fault;
+    const Fault k = whole.failure.fault;
     // A device that never fails can only end too early.
-    FUZZ_CHECK(k == Kind::None || k == Kind::PlaceListTruncated || k == Kind::UnclosedQuote);
+    FUZZ_CHECK(k == Fault::None || k == Fault::Truncated || k == Fault::UnclosedQuote);
     if (whole.failure) {
-        FUZZ_CHECK(whole.failure.fileName == QLatin1String("input"));
+        // What went wrong, not in which file: the caller names that.
+        FUZZ_CHECK(whole.failure.file == FileFailure::File::None && whole.failure.fileName.isEmpty());
         FUZZ_CHECK(whole.failure.line >= 1 && whole.failure.line <= qint64(size) + 1);
     }
     for (const places::PlaceRecord &r : whole.records)
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     device.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     const fuzzing::ReadOutcome chunks = fuzzing::readAll(&device, qint64(size));
     FUZZ_CHECK(fuzzing::sameRecords(whole.records, chunks.records));
-    FUZZ_CHECK(chunks.failure.kind == whole.failure.kind);
+    FUZZ_CHECK(chunks.failure.fault == whole.failure.fault);
     FUZZ_CHECK(chunks.failure.line == whole.failure.line);
     return 0;
 }

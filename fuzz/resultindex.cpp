@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const places::FileFailure f = index.build(QDir(dir.path()), last, 0, block);
     if (whole.failure) {
         // The reader stops at a record it cannot finish; so does the index.
-        FUZZ_CHECK(f.kind == places::FileFailure::Kind::ResultTooShort);
+        FUZZ_CHECK(f.file == places::FileFailure::File::Results
+                   && f.fault == places::FileFailure::Fault::Truncated);
         FUZZ_CHECK(index.count() == 0);
         return 0;
     }

@@ -83,8 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     const places::SearchResult s =
         places::searchPlaces(QString(), places::SearchMode::StartsWith, current, dir);
-    FUZZ_CHECK(s.failure.kind == first.failure.kind);
+    FUZZ_CHECK(s.failure.fault == first.failure.fault);
     if (s.failure) {
+        FUZZ_CHECK(s.failure.file == places::FileFailure::File::PlaceList);
         FUZZ_CHECK(!QFile::exists(resultPath));
     } else {
         FUZZ_CHECK(s.recordsRead == first.records.size());

@@ -99,8 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString resultPath = dir.filePath(places::resultFileName);
 
     const fuzzing::ReadOutcome read = fuzzing::readBytes(list);
-    FUZZ_CHECK(s.failure.kind == read.failure.kind);
+    FUZZ_CHECK(s.failure.fault == read.failure.fault);
     if (s.failure) {
+        FUZZ_CHECK(s.failure.file == places::FileFailure::File::PlaceList);
         FUZZ_CHECK(!QFile::exists(resultPath));
         return 0;
     }

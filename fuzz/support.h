@@ -59,17 +59,15 @@ struct ReadOutcome {
 // The search's loop: end test before each record, stop at the first failure.
 inline ReadOutcome readAll(QIODevice *device, qint64 inputSize)
 {
-    places::RecordReader reader(device, QStringLiteral("input"));
+    places::RecordReader reader(device);
     ReadOutcome out;
     places::PlaceRecord record;
-    while (!reader.atEnd()) {
-        if (!reader.readPlaceRecord(record))
-            break;
-        out.records << record;
+    places::forEachRecord(reader, record, [&](const places::PlaceRecord &r) {
+        out.records << r;
         // A record takes at least six commas; more records than that means
         // the reader stands still.
         FUZZ_CHECK(out.records.size() <= inputSize / 6 + 1);
-    }
+    });
     out.failure = reader.failure();
     // After a failure the reader stays at its end and reads nothing more.
     FUZZ_CHECK(reader.atEnd());

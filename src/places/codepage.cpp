@@ -91,37 +91,25 @@ const char16_t *decodeTable()
     return fullTable.data();
 }
 
-void appendDecoded(QString &out, const char *bytes, qsizetype n)
-{
-    const qsizetype old = out.size();
-    out.resize(old + n);
-    QChar *d = out.data() + old;
-    for (qsizetype i = 0; i < n; ++i)
-        d[i] = QChar(fullTable[static_cast<unsigned char>(bytes[i])]);
-}
-
-void appendEncoded(QByteArray &out, QStringView text)
-{
-    const qsizetype old = out.size();
-    out.resize(old + text.size());
-    char *d = out.data() + old;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
-        d[i] = static_cast<char>(u < 0x80 ? u : fromUnicode(QChar(u)));
-    }
-}
-
 QString decode(QByteArrayView bytes)
 {
     QString out;
-    appendDecoded(out, bytes.data(), bytes.size());
+    out.resize(bytes.size());
+    QChar *d = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        d[i] = QChar(fullTable[static_cast<unsigned char>(bytes[i])]);
     return out;
 }
 
 QByteArray encode(QStringView text)
 {
     QByteArray out;
-    appendEncoded(out, text);
+    out.resize(text.size());
+    char *d = out.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        d[i] = static_cast<char>(u < 0x80 ? u : fromUnicode(QChar(u)));
+    }
     return out;
 }
 

@@ -3,7 +3,6 @@
 #include "placerecord.h"
 
 #include <QString>
-#include <QStringView>
 
 namespace places {
 

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <array>
-#include <optional>
 
 namespace places {
 
@@ -12,7 +11,6 @@ class Field {
 public:
     Field() = default;
     Field(QString text) : m_text(std::move(text)), m_hasValue(true) {} // NOLINT: implicit on purpose
-    static Field none() { return {}; }
 
     bool hasValue() const { return m_hasValue; }
     const QString &text() const { return m_text; } // empty when no value

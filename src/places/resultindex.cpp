@@ -1,8 +1,10 @@
 #include "resultindex.h"
 
+#include "placefiles.h"
+#include "recordreader.h"
+
 #include <QBuffer>
 #include <QFile>
-#include <QHash>
 #include <QSysInfo>
 #include <QtAlgorithms>
 
@@ -14,7 +16,8 @@ namespace places {
 
 namespace {
 
-using Kind = FileFailure::Kind;
+using File = FileFailure::File;
+using Fault = FileFailure::Fault;
 
 // Tells a record from another one in the same place: a same-length file of
 // other records, or the same records in another order. Eight bytes at a time
@@ -68,10 +71,10 @@ const char *findQuote(const char *p, const char *end)
 
 FileFailure changed(const QString &path)
 {
-    return {Kind::ResultChanged, path, 0, {}};
+    return {File::Results, Fault::Changed, path, 0, {}};
 }
 
-// Finds where records end by the read form (see recordfile.h), as the reader
+// Finds where records end by the read form (see recordreader.h), as the reader
 // would read them, without making their texts.
 class BoundScanner {
 public:
@@ -259,7 +262,7 @@ FileFailure ResultIndex::build(const QDir &dir, PlaceRecord &record, qint64 expe
     if (FileFailure f = openResultForReading(file, path))
         return f;
     const FileStamp stamp = stampOf(file);
-    const FileFailure tooLong{Kind::ResultTooLong, path, 0, {}};
+    const FileFailure tooLong{File::Results, Fault::TooLong, path, 0, {}};
     if (!grow(qMax<qint64>(expectedRecords, 16))) {
         file.close();
         return tooLong;
@@ -294,7 +297,7 @@ FileFailure ResultIndex::build(const QDir &dir, PlaceRecord &record, qint64 expe
         if (step == BoundScanner::Step::End)
             break;
         if (step == BoundScanner::Step::Truncated) {
-            result = {Kind::ResultTooShort, path, 0, {}};
+            result = {File::Results, Fault::Truncated, path, 0, {}};
             break;
         }
         // Keep the last whole record's bytes for decoding it at the end.
@@ -311,7 +314,7 @@ FileFailure ResultIndex::build(const QDir &dir, PlaceRecord &record, qint64 expe
         block.resize(kept + want);
         const qint64 n = file.read(block.data() + kept, want);
         if (n < 0) {
-            result = {Kind::ResultUnreadable, path, 0, file.errorString()};
+            result = {File::Results, Fault::Unreadable, path, 0, file.errorString()};
             break;
         }
         block.resize(kept + n);
@@ -323,7 +326,7 @@ FileFailure ResultIndex::build(const QDir &dir, PlaceRecord &record, qint64 expe
             lastBytes = block.mid(lastStart - blockStart, lastLength);
         // currentRecord ends holding the last record, as after reading all.
         if (!decodeRecord(lastBytes, 0, lastLength, record))
-            result = {Kind::ResultTooShort, path, 0, {}};
+            result = {File::Results, Fault::Truncated, path, 0, {}};
     }
     if (result) {
         clear();
@@ -357,7 +360,7 @@ FileFailure ResultIndex::endWritten(const QDir &dir, PlaceRecord &record)
     if (m_writtenTooLong) {
         clear();
         m_writtenTooLong = false;
-        return {Kind::ResultTooLong, path, 0, {}};
+        return {File::Results, Fault::TooLong, path, 0, {}};
     }
     QFile file(path);
     if (FileFailure f = openResultForReading(file, path)) {
@@ -393,7 +396,7 @@ FileFailure ResultIndex::openChecked(QFile &file, const QString &path) const
     const FileStamp now = stampOf(file);
     if (!now.valid || !now.regular) {
         file.close();
-        return {Kind::ResultUnreadable, path, 0, {}};
+        return {File::Results, Fault::Unreadable, path, 0, {}};
     }
     if (!m_stamp.valid || !(now == m_stamp)) {
         file.close();
@@ -411,7 +414,7 @@ FileFailure ResultIndex::readRange(const QDir &dir, qint64 first, qint64 count,
         return f;
     if (first < 0 || count < 0 || first + count > m_count) {
         file.close();
-        return {Kind::ResultTooShort, path, 0, {}};
+        return {File::Results, Fault::Truncated, path, 0, {}};
     }
     if (count == 0) {
         file.close();
@@ -426,7 +429,7 @@ FileFailure ResultIndex::readRange(const QDir &dir, qint64 first, qint64 count,
         bytes.resize(end - base);
         const qint64 n = file.read(bytes.data(), end - base);
         if (n < 0) {
-            const FileFailure f{Kind::ResultUnreadable, path, 0, file.errorString()};
+            const FileFailure f{File::Results, Fault::Unreadable, path, 0, file.errorString()};
             file.close();
             return f;
         }
@@ -458,7 +461,7 @@ FileFailure ResultIndex::read(const QDir &dir, qint64 n, PlaceRecord &record) co
         return f;
     }
     if (n >= m_count)
-        return {Kind::ResultTooShort, dir.filePath(resultFileName), 0, {}};
+        return {File::Results, Fault::Truncated, dir.filePath(resultFileName), 0, {}};
     PlaceRecord read;
     const FileFailure f = readRange(dir, n, 1, [&read](qint64, const PlaceRecord &r) { read = r; });
     if (!f)

@@ -3,14 +3,14 @@
 // An index of the scratch file that one reading pass makes: where each record
 // begins, with a short check of its bytes, and the stamp of the file read.
 // Afterwards record n is read at its place instead of reading records 0..n in
-// turn; only from the very file that the pass read, else ResultChanged.
+// turn; only from the very file that the pass read, else Changed.
 // About six bytes a record: its length and check, and every 64th record's
 // offset. The pass finds the records' bounds by the read form
 // without decoding them; only the last record is decoded.
 
 #include "filestamp.h"
 #include "placerecord.h"
-#include "recordfile.h"
+#include "filefailure.h"
 
 #include <QDir>
 
@@ -27,7 +27,7 @@ public:
 
     // Reads every record of the scratch file in dir in order into record (the
     // last one stays there) and indexes it; expectedRecords sizes the index
-    // at once. ResultTooLong when the index cannot be allocated. On any
+    // at once. TooLong when the index cannot be allocated. On any
     // failure the index is left empty. The file is read blockSize bytes at a
     // time (tests make it small, so that records run past blocks).
     static constexpr qint64 defaultBlockSize = 64 * 1024;
@@ -49,7 +49,7 @@ public:
     qint64 count() const { return m_count; }
 
     // Reads record n into record; n == -1 reads none but still opens, checks
-    // and closes the file. ResultChanged when the file is not the one the
+    // and closes the file. Changed when the file is not the one the
     // index was made from, or record n is not what it held.
     FileFailure read(const QDir &dir, qint64 n, PlaceRecord &record) const;
     // Reads records first..first+count-1 in turn, handing each to visit.

@@ -1,16 +1,15 @@
 #include "search.h"
 
 #include "codepage_p.h"
+#include "placefiles.h"
+#include "recordreader.h"
+#include "resultfile.h"
 #include "textops.h"
 #include "textops_p.h"
 
 #include <array>
 
 namespace places {
-
-namespace {
-using Kind = FileFailure::Kind;
-} // namespace
 
 QString makeSearchTerm(QStringView input)
 {
@@ -132,13 +131,6 @@ const unsigned char *units(QByteArrayView bytes)
     return reinterpret_cast<const unsigned char *>(bytes.data());
 }
 
-// The items read, as the fields of record.
-void decodeFields(const RecordBytes &bytes, PlaceRecord &record)
-{
-    for (int i = 0; i < bytes.itemCount(); ++i)
-        bytes.decodeInto(i, record.field(i));
-}
-
 } // namespace
 
 bool beginsWith(QStringView name, QStringView term)
@@ -180,7 +172,7 @@ SearchResult searchPlaces(QStringView term, SearchMode mode, PlaceRecord &curren
     }
 
     {
-        RecordReader reader(&list, listPath);
+        RecordReader reader(&list);
         RecordWriter writer(&resultFile, resultPath);
         writer.setRecordObserver(written);
         const LowerBytes lower{lowerByteTable()};
@@ -188,14 +180,8 @@ SearchResult searchPlaces(QStringView term, SearchMode mode, PlaceRecord &curren
         // written as it was read, and only the last record is decoded into
         // currentRecord.
         const RecordBytes *last = nullptr;
-        const RecordBytes *partial = nullptr;
         bool writeOk = true;
-        while (writeOk && !reader.atEnd()) {
-            const RecordBytes &record = reader.readRecordBytes();
-            if (!record.isWhole()) {
-                partial = &record;
-                break;
-            }
+        const RecordBytes *partial = forEachRecordBytes(reader, [&](const RecordBytes &record) {
             last = &record;
             ++result.recordsRead;
             // German, Romanian, Hungarian: each name that matches writes the
@@ -212,19 +198,20 @@ SearchResult searchPlaces(QStringView term, SearchMode mode, PlaceRecord &curren
                     break;
                 ++result.hitCount;
             }
-        }
+            return writeOk;
+        });
         // As if every record had been read into it: the last whole one, and
         // over it what a failed one read.
         if (last)
-            decodeFields(*last, currentRecord);
+            last->decodeInto(currentRecord);
         if (partial)
-            decodeFields(*partial, currentRecord);
+            partial->decodeInto(currentRecord);
         if (writeOk && !reader.failure())
             writer.finish();
         if (reader.failure())
-            result.failure = reader.failure();
+            result.failure = reader.failure().of(FileFailure::File::PlaceList, listPath);
         else if (writer.failure())
-            result.failure = writer.failure();
+            result.failure = writer.failure().of(FileFailure::File::Results, resultPath);
     }
     list.close();
     // A late write error shows only at the closing.

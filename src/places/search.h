@@ -1,7 +1,8 @@
 #pragma once
 
 #include "placerecord.h"
-#include "recordfile.h"
+#include "filefailure.h"
+#include "recordwriter.h"
 
 #include <QDir>
 #include <QString>

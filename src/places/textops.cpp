@@ -23,8 +23,6 @@ const char16_t *lowerTable()
 
 namespace {
 
-// Writes the lowered text into out; the rest after a character that grows
-// into a surrogate pair goes through again.
 void lowerCaseInto(QStringView text, QString &out)
 {
     // Written in place, sized once.
@@ -48,19 +46,9 @@ void lowerCaseInto(QStringView text, QString &out)
             }
             ++i;
         } else {
-            // Simple case mapping, one character for one: ß stays ß.
-            const char32_t lower = QChar::toLower(char32_t(u));
-            if (QChar::requiresSurrogates(lower)) {
-                // Never seen in Unicode's tables; kept correct all the same.
-                out.resize(w);
-                out.append(QChar(QChar::highSurrogate(lower)));
-                out.append(QChar(QChar::lowSurrogate(lower)));
-                QString rest;
-                lowerCaseInto(text.sliced(i + 1), rest);
-                out.append(rest);
-                return;
-            }
-            d[w++] = QChar(char16_t(lower));
+            // Simple case mapping, one character for one: ß stays ß. Unicode
+            // gives no 16-bit character a small letter beyond 16 bits.
+            d[w++] = QChar(char16_t(QChar::toLower(char32_t(u))));
         }
     }
     if (w != n)

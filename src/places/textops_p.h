@@ -3,7 +3,6 @@
 // Allocation-free forms of the text operations for the search loop.
 
 #include <QChar>
-#include <QString>
 #include <QStringView>
 
 namespace places {

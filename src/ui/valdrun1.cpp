@@ -408,7 +408,7 @@ void Valdrun1::command1Click()
     if (m_search.recordsRead == 0) {
         // Not the input is wrong but the list, which holds no place. Its
         // empty scratch file stays, as after any search without hits.
-        const places::FileFailure empty{places::FileFailure::Kind::PlaceListEmpty,
+        const places::FileFailure empty{places::FileFailure::File::PlaceList, places::FileFailure::Fault::Empty,
                                         QDir::current().filePath(places::placeListName), 0, {}};
         const FailureMessage m = fileFailureMessage(empty);
         showMessage(this, m.text, m.title);
@@ -436,7 +436,7 @@ void Valdrun1::showSearchResults()
     places::PlaceRecord &current = m_search.currentRecord;
     places::FileFailure failure = m_resultIndex.endWritten(QDir::current(), current);
     if (!failure && !listFits(m_resultIndex.count()))
-        failure = {places::FileFailure::Kind::ResultTooLong, QDir::current().filePath(places::resultFileName), 0, {}};
+        failure = {places::FileFailure::File::Results, places::FileFailure::Fault::TooLong, QDir::current().filePath(places::resultFileName), 0, {}};
     if (!failure) {
         if (m_resultIndex.count() > 0) {
             current.placeGerman = places::columnForm(current.placeGerman.text());

@@ -1,6 +1,7 @@
 #include "recordfile.h"
 
 #include "codepage.h"
+#include "failed.h"
 #include "failingfile.h"
 #include "recordhelpers.h"
 #include "specialfiles.h"
@@ -15,9 +16,10 @@
 
 using namespace places;
 using namespace testing;
-using Kind = FileFailure::Kind;
+using File = FileFailure::File;
+using Fault = FileFailure::Fault;
 
-Q_DECLARE_METATYPE(places::FileFailure::Kind)
+Q_DECLARE_METATYPE(testing::Failed)
 
 class TestRecordFile : public QObject {
     Q_OBJECT
@@ -61,10 +63,10 @@ void TestRecordFile::readForm_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("records");
-    QTest::addColumn<Kind>("failure");
+    QTest::addColumn<Failed>("failure");
     QTest::addColumn<qint64>("line");
 
-    const auto ok = Kind::None;
+    const auto ok = Failed{};
     QTest::newRow("one record with CR LF")
         << QByteArray("\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\"\r\n")
         << QStringList{"a|b|c|d|e|f|g"} << ok << qint64(0);
@@ -130,34 +132,32 @@ void TestRecordFile::readForm_data()
 
     QTest::newRow("ends inside a record")
         << QByteArray("a,b,c,d,e,f,g\r\nh,i\r\n")
-        << QStringList{"a|b|c|d|e|f|g"} << Kind::PlaceListTruncated << qint64(2);
+        << QStringList{"a|b|c|d|e|f|g"} << Failed{File::None, Fault::Truncated} << qint64(2);
     QTest::newRow("ends inside a record over lines")
         << QByteArray("a,b,c,d,e,f,g\r\n\"h\"\r\ni\r\nj\r\n")
-        << QStringList{"a|b|c|d|e|f|g"} << Kind::PlaceListTruncated << qint64(2);
+        << QStringList{"a|b|c|d|e|f|g"} << Failed{File::None, Fault::Truncated} << qint64(2);
     QTest::newRow("six items and a line end")
         << QByteArray("a,b,c,d,e,f\r\n")
-        << QStringList{} << Kind::PlaceListTruncated << qint64(1);
+        << QStringList{} << Failed{File::None, Fault::Truncated} << qint64(1);
     QTest::newRow("unclosed quote")
         << QByteArray("a,b,c,d,e,f,g\r\nh,\"i,j\r\nk\r\n")
-        << QStringList{"a|b|c|d|e|f|g"} << Kind::UnclosedQuote << qint64(2);
+        << QStringList{"a|b|c|d|e|f|g"} << Failed{File::None, Fault::UnclosedQuote} << qint64(2);
     QTest::newRow("unclosed quote after line ends inside quotes")
         << QByteArray("\"x\r\ny\",\"1\r2\n3\",c,d,e,f,g\r\n\r\n\"z")
-        << QStringList{"x<CR><LF>y|1<CR>2<LF>3|c|d|e|f|g"} << Kind::UnclosedQuote << qint64(6);
+        << QStringList{"x<CR><LF>y|1<CR>2<LF>3|c|d|e|f|g"} << Failed{File::None, Fault::UnclosedQuote} << qint64(6);
 }
 
 void TestRecordFile::readForm()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, records);
-    QFETCH(Kind, failure);
+    QFETCH(Failed, failure);
     QFETCH(qint64, line);
 
     const ReadOutcome out = readAll(bytes);
     QCOMPARE(shown(out.records), records);
-    QCOMPARE(out.failure.kind, failure);
+    QCOMPARE(failed(out.failure), failure);
     QCOMPARE(out.failure.line, line);
-    if (failure != Kind::None)
-        QCOMPARE(out.failure.fileName, QStringLiteral("fixture"));
 }
 
 // The reader takes the file in blocks; a CR LF split between two blocks is
@@ -201,7 +201,7 @@ void TestRecordFile::endTestRightAfterLastRecord()
     QVERIFY(!reader.failure());
     // Reading on regardless is a truncated record, not an empty one.
     QVERIFY(!reader.readPlaceRecord(r));
-    QCOMPARE(reader.failure().kind, Kind::PlaceListTruncated);
+    QCOMPARE(failed(reader.failure()), (Failed{File::None, Fault::Truncated}));
 }
 
 namespace {
@@ -240,12 +240,11 @@ void TestRecordFile::readErrorMidway()
     const QByteArray bytes = QByteArray("a,b,c,d,e,f,g\r\n").repeated(10000);
     FailingReader device(bytes, 100 * 1000);
     QVERIFY(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
-    RecordReader reader(&device, QStringLiteral("list"));
+    RecordReader reader(&device);
     PlaceRecord r;
     int records = 0;
-    while (!reader.atEnd() && reader.readPlaceRecord(r))
-        ++records;
-    QCOMPARE(reader.failure().kind, Kind::PlaceListUnreadable);
+    forEachRecord(reader, r, [&records](const PlaceRecord &) { ++records; });
+    QCOMPARE(failed(reader.failure()), (Failed{File::None, Fault::Unreadable}));
     QCOMPARE(reader.failure().systemMessage, QStringLiteral("Input/output error"));
     QCOMPARE(reader.failure().line, records + 1);
     QVERIFY(records > 0 && records < 10000);
@@ -318,7 +317,7 @@ void TestRecordFile::emptyResultFileHasZeroBytes()
     QVERIFY(QFile::exists(path));
     QCOMPARE(QFileInfo(path).size(), 0);
     PlaceRecord r;
-    QCOMPARE(places::readResultRecord(QDir(dir.path()), 0, r).kind, Kind::ResultTooShort);
+    QCOMPARE(failed(places::readResultRecord(QDir(dir.path()), 0, r)), (Failed{File::Results, Fault::Truncated}));
 }
 
 // ---- round trips
@@ -481,7 +480,7 @@ void TestRecordFile::recordBytesAsFields()
             ++n;
         }
         QCOMPARE(n, fields.records.size());
-        QCOMPARE(reader.failure().kind, fields.failure.kind);
+        QCOMPARE(failed(reader.failure()), failed(fields.failure));
     }
 }
 
@@ -515,7 +514,7 @@ void TestRecordFile::shortWriteKeepsWholeRecords()
     if (ok)
         ok = writer.finish();
     QVERIFY(!ok);
-    QCOMPARE(writer.failure().kind, Kind::ResultWriteFailed);
+    QCOMPARE(failed(writer.failure()), (Failed{File::None, Fault::WriteFailed}));
     QCOMPARE(writer.failure().fileName, path);
     // The system's reason, also where the write was first taken in part.
     QCOMPARE(writer.failure().systemMessage, noSpaceText());
@@ -546,7 +545,7 @@ void TestRecordFile::failedCutBackRemovesFile()
     QVERIFY(writer.writePlaceRecord(rec("a|b|c|d|e|f|g")));
     QVERIFY(writer.writePlaceRecord(rec("a|b|c|d|e|f|g")));
     QVERIFY(!writer.finish());
-    QCOMPARE(writer.failure().kind, Kind::ResultWriteFailed);
+    QCOMPARE(failed(writer.failure()), (Failed{File::None, Fault::WriteFailed}));
     file.close();
     QVERIFY(!QFile::exists(path));
 }
@@ -593,18 +592,18 @@ bool makeEntry(Entry entry, const QString &path, const QByteArray &bytes)
 void TestRecordFile::openingForReading_data()
 {
     QTest::addColumn<int>("entry");
-    QTest::addColumn<Kind>("listKind");
-    QTest::addColumn<Kind>("resultKind");
-    const auto row = [](const char *name, Entry e, Kind list, Kind result) {
+    QTest::addColumn<Failed>("listKind");
+    QTest::addColumn<Failed>("resultKind");
+    const auto row = [](const char *name, Entry e, Failed list, Failed result) {
         QTest::newRow(name) << int(e) << list << result;
     };
-    row("regular file", Entry::RegularFile, Kind::None, Kind::None);
-    row("link to a regular file", Entry::LinkToFile, Kind::None, Kind::None);
-    row("missing", Entry::Missing, Kind::PlaceListMissing, Kind::ResultMissing);
-    row("folder", Entry::Folder, Kind::PlaceListUnreadable, Kind::ResultUnreadable);
-    row("FIFO without a writer", Entry::Fifo, Kind::PlaceListUnreadable, Kind::ResultUnreadable);
-    row("socket", Entry::Socket, Kind::PlaceListUnreadable, Kind::ResultUnreadable);
-    row("link to a device", Entry::LinkToDevice, Kind::PlaceListUnreadable, Kind::ResultUnreadable);
+    row("regular file", Entry::RegularFile, Failed{}, Failed{});
+    row("link to a regular file", Entry::LinkToFile, Failed{}, Failed{});
+    row("missing", Entry::Missing, Failed{File::PlaceList, Fault::Missing}, Failed{File::Results, Fault::Missing});
+    row("folder", Entry::Folder, Failed{File::PlaceList, Fault::Unreadable}, Failed{File::Results, Fault::Unreadable});
+    row("FIFO without a writer", Entry::Fifo, Failed{File::PlaceList, Fault::Unreadable}, Failed{File::Results, Fault::Unreadable});
+    row("socket", Entry::Socket, Failed{File::PlaceList, Fault::Unreadable}, Failed{File::Results, Fault::Unreadable});
+    row("link to a device", Entry::LinkToDevice, Failed{File::PlaceList, Fault::Unreadable}, Failed{File::Results, Fault::Unreadable});
 }
 
 // Both files are read only when they are regular files; the rest is refused
@@ -612,8 +611,8 @@ void TestRecordFile::openingForReading_data()
 void TestRecordFile::openingForReading()
 {
     QFETCH(int, entry);
-    QFETCH(Kind, listKind);
-    QFETCH(Kind, resultKind);
+    QFETCH(Failed, listKind);
+    QFETCH(Failed, resultKind);
     const QByteArray bytes = RecordWriter::encodeRecord(rec("a|b|c|d|e|f|g"));
     for (const bool list : {true, false}) {
         QTemporaryDir dir;
@@ -625,7 +624,7 @@ void TestRecordFile::openingForReading()
         const FileFailure f = list ? openPlaceListForReading(file, path) : openResultForReading(file, path);
         release.stop();
         QVERIFY2(!release.fired(), "the opening waited on the FIFO");
-        QCOMPARE(f.kind, list ? listKind : resultKind);
+        QCOMPARE(failed(f), list ? listKind : resultKind);
         if (f) {
             QCOMPARE(f.fileName, path);
             QVERIFY(!file.isOpen());
@@ -714,7 +713,7 @@ void TestRecordFile::creatingTheScratchFile()
         QVERIFY(!closeResultFile(file, path));
         QCOMPARE(fileBytes(path), RecordWriter::encodeRecord(rec("h|i|j|k|l|m|n")));
     } else {
-        QCOMPARE(f.kind, Kind::ResultNotCreatable);
+        QCOMPARE(failed(f), (Failed{File::Results, Fault::NotCreatable}));
         QCOMPARE(f.fileName, path);
         QVERIFY(!file.isOpen());
     }
@@ -740,7 +739,7 @@ void TestRecordFile::failedClosing()
     QVERIFY(writer.writePlaceRecord(rec("a|b|c|d|e|f|g")));
     QVERIFY(writer.finish());
     const FileFailure f = closeResultFile(file, path);
-    QCOMPARE(f.kind, Kind::ResultWriteFailed);
+    QCOMPARE(failed(f), (Failed{File::Results, Fault::WriteFailed}));
     QCOMPARE(f.fileName, path);
     QCOMPARE(f.systemMessage, QString::fromLocal8Bit(std::strerror(EBADF)));
     QVERIFY(!file.isOpen());
@@ -782,20 +781,20 @@ void TestRecordFile::readResultRecordFailures()
     PlaceRecord r;
 
     FileFailure f = places::readResultRecord(d, 0, r);
-    QCOMPARE(f.kind, Kind::ResultMissing);
+    QCOMPARE(failed(f), (Failed{File::Results, Fault::Missing}));
     QCOMPARE(f.fileName, path);
-    QCOMPARE(places::readResultRecord(d, -1, r).kind, Kind::ResultMissing);
+    QCOMPARE(failed(places::readResultRecord(d, -1, r)), (Failed{File::Results, Fault::Missing}));
 
     QVERIFY(writeBytes(path, RecordWriter::encodeRecord(rec("a|b|c|d|e|f|g")) + "\"h\",\"i\"\r\n"));
     QVERIFY(!places::readResultRecord(d, 0, r));
     f = places::readResultRecord(d, 1, r);
-    QCOMPARE(f.kind, Kind::ResultTooShort);
+    QCOMPARE(failed(f), (Failed{File::Results, Fault::Truncated}));
     QCOMPARE(f.line, 2);
-    QCOMPARE(places::readResultRecord(d, 5, r).kind, Kind::ResultTooShort);
+    QCOMPARE(failed(places::readResultRecord(d, 5, r)), (Failed{File::Results, Fault::Truncated}));
 
     QVERIFY(QFile::remove(path));
     QVERIFY(d.mkdir(resultFileName));
-    QCOMPARE(places::readResultRecord(d, 0, r).kind, Kind::ResultUnreadable);
+    QCOMPARE(failed(places::readResultRecord(d, 0, r)), (Failed{File::Results, Fault::Unreadable}));
 }
 
 void TestRecordFile::readAllResultRecords()
@@ -817,7 +816,7 @@ void TestRecordFile::readAllResultRecords()
     QVERIFY(seen.isEmpty());
 
     QVERIFY(QFile::remove(dir.filePath(resultFileName)));
-    QCOMPARE(places::readAllResultRecords(d, r, [&](PlaceRecord &) {}).kind, Kind::ResultMissing);
+    QCOMPARE(failed(places::readAllResultRecords(d, r, [&](PlaceRecord &) {})), (Failed{File::Results, Fault::Missing}));
 }
 
 void TestRecordFile::deleteResultFile()

@@ -2,6 +2,7 @@
 // that reading from the start reaches, and only the file that the index was
 // made from is read.
 
+#include "failed.h"
 #include "recordhelpers.h"
 
 #include "resultindex.h"
@@ -14,7 +15,12 @@
 using places::FileFailure;
 using places::PlaceRecord;
 using places::ResultIndex;
-using Kind = FileFailure::Kind;
+using File = FileFailure::File;
+using Fault = FileFailure::Fault;
+using testing::Failed;
+using testing::failed;
+
+Q_DECLARE_METATYPE(testing::Failed)
 
 namespace {
 
@@ -94,13 +100,13 @@ void TestResultIndex::sameAsReadingFromTheStart()
     for (const qint64 block : {qint64(1), qint64(2), qint64(5), qint64(64), ResultIndex::defaultBlockSize}) {
         ResultIndex index;
         PlaceRecord last;
-        QCOMPARE(index.build(QDir(dir.path()), last, 0, block).kind, Kind::None);
+        QCOMPARE(failed(index.build(QDir(dir.path()), last, 0, block)), (Failed{}));
         QCOMPARE(index.count(), expected.size());
         QCOMPARE(testing::show(last), testing::show(expected.last()));
         // From the last to the first, so that no read leans on the one before.
         for (qint64 n = index.count() - 1; n >= 0; --n) {
             PlaceRecord r;
-            QCOMPARE(index.read(QDir(dir.path()), n, r).kind, Kind::None);
+            QCOMPARE(failed(index.read(QDir(dir.path()), n, r)), (Failed{}));
             QCOMPARE(r, expected.at(n));
         }
         qint64 next = 0;
@@ -110,18 +116,18 @@ void TestResultIndex::sameAsReadingFromTheStart()
                                      QCOMPARE(r, expected.at(n));
                                      ++next;
                                  })
-                     .kind,
-                 Kind::None);
+                     .fault,
+                 Fault::None);
         QCOMPARE(next, index.count());
     }
     // And as the pick of the past read it: records 0..n in turn.
     ResultIndex index;
     PlaceRecord last;
-    QCOMPARE(index.build(QDir(dir.path()), last).kind, Kind::None);
+    QCOMPARE(failed(index.build(QDir(dir.path()), last)), (Failed{}));
     for (qint64 n = 0; n < qMin<qint64>(index.count(), 20); ++n) {
         PlaceRecord r, fromStart;
-        QCOMPARE(index.read(QDir(dir.path()), n, r).kind, Kind::None);
-        QCOMPARE(places::readResultRecord(QDir(dir.path()), int(n), fromStart).kind, Kind::None);
+        QCOMPARE(failed(index.read(QDir(dir.path()), n, r)), (Failed{}));
+        QCOMPARE(failed(places::readResultRecord(QDir(dir.path()), int(n), fromStart)), (Failed{}));
         QCOMPARE(r, fromStart);
     }
 }
@@ -132,32 +138,32 @@ void TestResultIndex::ranges()
     QVERIFY(testing::writeBytes(scratchPath(dir), written));
     ResultIndex index;
     PlaceRecord last;
-    QCOMPARE(index.build(QDir(dir.path()), last, 3).kind, Kind::None);
+    QCOMPARE(failed(index.build(QDir(dir.path()), last, 3)), (Failed{}));
     QStringList names;
     QList<qint64> numbers;
     const auto visit = [&](qint64 n, const PlaceRecord &r) {
         numbers << n;
         names << r.placeGerman.text();
     };
-    QCOMPARE(index.readRange(QDir(dir.path()), 1, 2, visit).kind, Kind::None);
+    QCOMPARE(failed(index.readRange(QDir(dir.path()), 1, 2, visit)), (Failed{}));
     QCOMPARE(numbers, (QList<qint64>{1, 2}));
     QCOMPARE(names, (QStringList{"Ort 0001", "Ort 0002"}));
-    QCOMPARE(index.readRange(QDir(dir.path()), 2, 2, visit).kind, Kind::ResultTooShort);
+    QCOMPARE(failed(index.readRange(QDir(dir.path()), 2, 2, visit)), (Failed{File::Results, Fault::Truncated}));
     PlaceRecord r;
-    QCOMPARE(index.read(QDir(dir.path()), 3, r).kind, Kind::ResultTooShort);
+    QCOMPARE(failed(index.read(QDir(dir.path()), 3, r)), (Failed{File::Results, Fault::Truncated}));
 }
 
 void TestResultIndex::changedFile_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::addColumn<int>("kind");
-    QTest::newRow("untouched") << "none" << int(Kind::None);
-    QTest::newRow("deleted") << "delete" << int(Kind::ResultMissing);
-    QTest::newRow("same records in another order, a new file") << "reorder" << int(Kind::ResultChanged);
-    QTest::newRow("same length rewritten in place") << "inplace" << int(Kind::ResultChanged);
-    QTest::newRow("the same bytes written again later") << "touch" << int(Kind::ResultChanged);
-    QTest::newRow("a record appended") << "append" << int(Kind::ResultChanged);
-    QTest::newRow("a folder in its place") << "folder" << int(Kind::ResultUnreadable);
+    QTest::addColumn<Failed>("kind");
+    QTest::newRow("untouched") << "none" << Failed{};
+    QTest::newRow("deleted") << "delete" << Failed{File::Results, Fault::Missing};
+    QTest::newRow("same records in another order, a new file") << "reorder" << Failed{File::Results, Fault::Changed};
+    QTest::newRow("same length rewritten in place") << "inplace" << Failed{File::Results, Fault::Changed};
+    QTest::newRow("the same bytes written again later") << "touch" << Failed{File::Results, Fault::Changed};
+    QTest::newRow("a record appended") << "append" << Failed{File::Results, Fault::Changed};
+    QTest::newRow("a folder in its place") << "folder" << Failed{File::Results, Fault::Unreadable};
 }
 
 // A file that is not the one indexed is never read as if it were; each kind
@@ -165,13 +171,13 @@ void TestResultIndex::changedFile_data()
 void TestResultIndex::changedFile()
 {
     QFETCH(QString, change);
-    QFETCH(int, kind);
+    QFETCH(Failed, kind);
     QTemporaryDir dir;
     const QString path = scratchPath(dir);
     QVERIFY(testing::writeBytes(path, written));
     ResultIndex index;
     PlaceRecord r;
-    QCOMPARE(index.build(QDir(dir.path()), r).kind, Kind::None);
+    QCOMPARE(failed(index.build(QDir(dir.path()), r)), (Failed{}));
 
     const QList<QByteArray> lines = written.split('\n');
     const QByteArray reordered = lines[1] + '\n' + lines[0] + '\n' + lines[2] + '\n';
@@ -203,14 +209,14 @@ void TestResultIndex::changedFile()
     for (qint64 n : {qint64(0), qint64(1), qint64(-1)}) {
         PlaceRecord picked = testing::rec("keep|~|~|~|~|~|~");
         const FileFailure f = index.read(QDir(dir.path()), n, picked);
-        QCOMPARE(int(f.kind), kind);
+        QCOMPARE(failed(f), kind);
         if (f) {
             QCOMPARE(f.fileName, path);
             QCOMPARE(picked.placeGerman.text(), QStringLiteral("keep")); // no half record
         } else if (n >= 0) {
             QCOMPARE(picked.placeGerman.text(), QStringLiteral("Ort 000") + QString::number(n));
         }
-        QCOMPARE(int(index.readRange(QDir(dir.path()), 0, 3, [](qint64, const PlaceRecord &) {}).kind), kind);
+        QCOMPARE(failed(index.readRange(QDir(dir.path()), 0, 3, [](qint64, const PlaceRecord &) {})), kind);
     }
 }
 
@@ -233,7 +239,7 @@ void TestResultIndex::fillFailures()
         ResultIndex index;
         PlaceRecord r;
         const FileFailure f = index.build(QDir(dir.path()), r, 0, block);
-        QCOMPARE(f.kind, Kind::ResultTooShort);
+        QCOMPARE(failed(f), (Failed{File::Results, Fault::Truncated}));
         QCOMPARE(f.fileName, scratchPath(dir));
         QCOMPARE(index.count(), 0);
     }
@@ -242,11 +248,11 @@ void TestResultIndex::fillFailures()
 void TestResultIndex::indexFromTheSearch_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::addColumn<int>("kind");
-    QTest::newRow("the file as the search left it") << "none" << int(Kind::None);
-    QTest::newRow("replaced before the fill: the fill lists what it holds") << "replace" << int(Kind::None);
-    QTest::newRow("removed before the fill") << "delete" << int(Kind::ResultMissing);
-    QTest::newRow("more hits than memory can index") << "too long" << int(Kind::ResultTooLong);
+    QTest::addColumn<Failed>("kind");
+    QTest::newRow("the file as the search left it") << "none" << Failed{};
+    QTest::newRow("replaced before the fill: the fill lists what it holds") << "replace" << Failed{};
+    QTest::newRow("removed before the fill") << "delete" << Failed{File::Results, Fault::Missing};
+    QTest::newRow("more hits than memory can index") << "too long" << Failed{File::Results, Fault::TooLong};
 }
 
 // The index that the search hands over as it writes is the one that reading
@@ -254,7 +260,7 @@ void TestResultIndex::indexFromTheSearch_data()
 void TestResultIndex::indexFromTheSearch()
 {
     QFETCH(QString, change);
-    QFETCH(int, kind);
+    QFETCH(Failed, kind);
     QTemporaryDir dir;
     QByteArray list;
     for (int i = 0; i < 200; ++i)
@@ -277,7 +283,7 @@ void TestResultIndex::indexFromTheSearch()
 
     PlaceRecord last;
     const FileFailure f = index.endWritten(QDir(dir.path()), last);
-    QCOMPARE(int(f.kind), kind);
+    QCOMPARE(failed(f), kind);
     if (f) {
         QCOMPARE(index.count(), 0);
         return;
@@ -287,7 +293,7 @@ void TestResultIndex::indexFromTheSearch()
     QCOMPARE(last, expected.last());
     for (qint64 n : {qint64(0), qint64(1), index.count() / 2, index.count() - 1}) {
         PlaceRecord r;
-        QCOMPARE(index.read(QDir(dir.path()), n, r).kind, Kind::None);
+        QCOMPARE(failed(index.read(QDir(dir.path()), n, r)), (Failed{}));
         QCOMPARE(r, expected.at(n));
     }
 }
@@ -299,10 +305,10 @@ void TestResultIndex::noIndexBeforeAFill()
     QTemporaryDir dir;
     ResultIndex index;
     PlaceRecord r;
-    QCOMPARE(index.read(QDir(dir.path()), -1, r).kind, Kind::ResultMissing);
+    QCOMPARE(failed(index.read(QDir(dir.path()), -1, r)), (Failed{File::Results, Fault::Missing}));
     QVERIFY(testing::writeBytes(scratchPath(dir), written));
-    QCOMPARE(index.read(QDir(dir.path()), -1, r).kind, Kind::None);
-    QCOMPARE(index.read(QDir(dir.path()), 0, r).kind, Kind::ResultTooShort);
+    QCOMPARE(failed(index.read(QDir(dir.path()), -1, r)), (Failed{}));
+    QCOMPARE(failed(index.read(QDir(dir.path()), 0, r)), (Failed{File::Results, Fault::Truncated}));
 }
 
 // An index that memory cannot hold is a failure to report, not an end.
@@ -313,10 +319,10 @@ void TestResultIndex::indexTooLarge()
     ResultIndex index;
     PlaceRecord r;
     const FileFailure f = index.build(QDir(dir.path()), r, qint64(1) << 61);
-    QCOMPARE(f.kind, Kind::ResultTooLong);
+    QCOMPARE(failed(f), (Failed{File::Results, Fault::TooLong}));
     QCOMPARE(f.fileName, scratchPath(dir));
     QCOMPARE(index.count(), 0);
-    QCOMPARE(index.build(QDir(dir.path()), r, 3).kind, Kind::None);
+    QCOMPARE(failed(index.build(QDir(dir.path()), r, 3)), (Failed{}));
     QCOMPARE(index.count(), 3);
 }
 

@@ -1,6 +1,7 @@
 #include "search.h"
 
 #include "codepage.h"
+#include "failed.h"
 #include "failingfile.h"
 #include "recordhelpers.h"
 #include "specialfiles.h"
@@ -18,10 +19,11 @@
 
 using namespace places;
 using namespace testing;
-using Kind = FileFailure::Kind;
+using File = FileFailure::File;
+using FileFault = FileFailure::Fault;
 
 Q_DECLARE_METATYPE(places::SearchMode)
-Q_DECLARE_METATYPE(places::FileFailure::Kind)
+Q_DECLARE_METATYPE(testing::Failed)
 
 namespace {
 
@@ -339,44 +341,44 @@ QString bigList()
 void TestSearch::failures_data()
 {
     QTest::addColumn<Fault>("fault");
-    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<Failed>("kind");
     QTest::addColumn<qint64>("line");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("reason"); // the system's reason; empty: not looked at
 
     const QString list = placeListName;
     const QString scratch = resultFileName;
-    QTest::newRow("place list missing") << Fault::ListMissing << Kind::PlaceListMissing << qint64(0)
+    QTest::newRow("place list missing") << Fault::ListMissing << Failed{File::PlaceList, FileFault::Missing} << qint64(0)
                                         << list << QString();
-    QTest::newRow("place list is a directory") << Fault::ListIsDirectory << Kind::PlaceListUnreadable
+    QTest::newRow("place list is a directory") << Fault::ListIsDirectory << Failed{File::PlaceList, FileFault::Unreadable}
                                                << qint64(0) << list << QString();
     QTest::newRow("place list is a FIFO with no writer")
-        << Fault::ListIsFifo << Kind::PlaceListUnreadable << qint64(0) << list << QString();
+        << Fault::ListIsFifo << Failed{File::PlaceList, FileFault::Unreadable} << qint64(0) << list << QString();
     QTest::newRow("place list is a socket")
-        << Fault::ListIsSocket << Kind::PlaceListUnreadable << qint64(0) << list << QString();
+        << Fault::ListIsSocket << Failed{File::PlaceList, FileFault::Unreadable} << qint64(0) << list << QString();
     QTest::newRow("place list is a link to a device")
-        << Fault::ListLinksToDevice << Kind::PlaceListUnreadable << qint64(0) << list << QString();
-    QTest::newRow("place list ends inside a record") << Fault::Truncated << Kind::PlaceListTruncated
+        << Fault::ListLinksToDevice << Failed{File::PlaceList, FileFault::Unreadable} << qint64(0) << list << QString();
+    QTest::newRow("place list ends inside a record") << Fault::Truncated << Failed{File::PlaceList, FileFault::Truncated}
                                                      << qint64(6) << list << QString();
-    QTest::newRow("unclosed quote") << Fault::UnclosedQuote << Kind::UnclosedQuote << qint64(6)
+    QTest::newRow("unclosed quote") << Fault::UnclosedQuote << Failed{File::PlaceList, FileFault::UnclosedQuote} << qint64(6)
                                     << list << QString();
     QTest::newRow("directory under the scratch file's name")
-        << Fault::ScratchIsDirectory << Kind::ResultNotCreatable << qint64(0) << scratch << QString();
+        << Fault::ScratchIsDirectory << Failed{File::Results, FileFault::NotCreatable} << qint64(0) << scratch << QString();
     QTest::newRow("scratch file name is a symbolic link to the place list")
-        << Fault::ScratchLinksToList << Kind::ResultNotCreatable << qint64(0) << scratch << QString();
+        << Fault::ScratchLinksToList << Failed{File::Results, FileFault::NotCreatable} << qint64(0) << scratch << QString();
     QTest::newRow("scratch file name is a hard link to the place list")
-        << Fault::ScratchHardLinkToList << Kind::ResultNotCreatable << qint64(0) << scratch << QString();
+        << Fault::ScratchHardLinkToList << Failed{File::Results, FileFault::NotCreatable} << qint64(0) << scratch << QString();
     QTest::newRow("scratch file name is a hard link to another file")
-        << Fault::ScratchHardLinkToOther << Kind::ResultNotCreatable << qint64(0) << scratch << QString();
+        << Fault::ScratchHardLinkToOther << Failed{File::Results, FileFault::NotCreatable} << qint64(0) << scratch << QString();
     QTest::newRow("scratch file name is a FIFO with a reader")
-        << Fault::ScratchIsFifo << Kind::ResultNotCreatable << qint64(0) << scratch << QString();
+        << Fault::ScratchIsFifo << Failed{File::Results, FileFault::NotCreatable} << qint64(0) << scratch << QString();
     QTest::newRow("scratch file name is a link to a full device")
-        << Fault::ScratchLinksToDevice << Kind::ResultNotCreatable << qint64(0) << scratch << QString();
+        << Fault::ScratchLinksToDevice << Failed{File::Results, FileFault::NotCreatable} << qint64(0) << scratch << QString();
     QTest::newRow("disk full: a write taken in part, then refused")
-        << Fault::WriteFailsAfter << Kind::ResultWriteFailed << qint64(0) << scratch << noSpaceText();
+        << Fault::WriteFailsAfter << Failed{File::Results, FileFault::WriteFailed} << qint64(0) << scratch << noSpaceText();
 #ifdef Q_OS_UNIX
     QTest::newRow("closing the scratch file fails")
-        << Fault::CloseFails << Kind::ResultWriteFailed << qint64(0) << scratch
+        << Fault::CloseFails << Failed{File::Results, FileFault::WriteFailed} << qint64(0) << scratch
         << QString::fromLocal8Bit(std::strerror(EBADF));
 #endif
 }
@@ -384,7 +386,7 @@ void TestSearch::failures_data()
 void TestSearch::failures()
 {
     QFETCH(Fault, fault);
-    QFETCH(Kind, kind);
+    QFETCH(Failed, kind);
     QFETCH(qint64, line);
     QFETCH(QString, file);
     QFETCH(QString, reason);
@@ -491,7 +493,7 @@ void TestSearch::failures()
     if (fifoReader >= 0)
         ::close(fifoReader);
 #endif
-    QCOMPARE(result.failure.kind, kind);
+    QCOMPARE(failed(result.failure), kind);
     QCOMPARE(result.failure.line, line);
     QCOMPARE(result.failure.fileName, d.filePath(file));
     if (!reason.isEmpty())

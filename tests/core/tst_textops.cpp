@@ -9,6 +9,7 @@ class TestTextOps : public QObject {
 private slots:
     void lowerCase_data();
     void lowerCase();
+    void lowerCaseOfEverySixteenBitCharacter();
     void trimBlanks_data();
     void trimBlanks();
     void findPosition_data();
@@ -42,6 +43,19 @@ void TestTextOps::lowerCase()
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QCOMPARE(places::lowerCase(text), expected);
+}
+
+// One character for one, as Unicode's simple mapping gives it: no 16-bit
+// character has a small letter beyond 16 bits, which lowerCase relies on.
+void TestTextOps::lowerCaseOfEverySixteenBitCharacter()
+{
+    for (char32_t u = 0; u < 0x10000; ++u) {
+        if (QChar::isSurrogate(u))
+            continue;
+        const char32_t lower = QChar::toLower(u);
+        QVERIFY(!QChar::requiresSurrogates(lower));
+        QCOMPARE(places::lowerCase(QString(QChar(char16_t(u)))), QString(QChar(char16_t(lower))));
+    }
 }
 
 void TestTextOps::trimBlanks_data()

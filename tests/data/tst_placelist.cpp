@@ -62,20 +62,21 @@ void TestPlaceList::listReadsToItsEnd()
 {
     QFile file(listPath);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    places::RecordReader reader(&file, QStringLiteral("valdrun.ort"));
+    places::RecordReader reader(&file);
     places::PlaceRecord record;
+    QList<places::PlaceRecord> records;
+    places::forEachRecord(reader, record, [&records](const places::PlaceRecord &r) { records << r; });
     int count = 0;
-    while (!reader.atEnd()) {
-        QVERIFY2(reader.readPlaceRecord(record),
-                 qPrintable(QStringLiteral("record %1, line %2").arg(count).arg(reader.failure().line)));
+    QVERIFY2(!reader.failure(),
+             qPrintable(QStringLiteral("record %1, line %2").arg(records.size()).arg(reader.failure().line)));
+    for (const places::PlaceRecord &r : std::as_const(records)) {
         ++count;
         for (int i = 0; i < 5; ++i)
-            QVERIFY2(record.field(i).hasValue() && !record.field(i).text().isEmpty(),
+            QVERIFY2(r.field(i).hasValue() && !r.field(i).text().isEmpty(),
                      qPrintable(QStringLiteral("record %1 field %2").arg(count).arg(i)));
-        QVERIFY(!record.extra1.hasValue());
-        QVERIFY(!record.extra2.hasValue());
+        QVERIFY(!r.extra1.hasValue());
+        QVERIFY(!r.extra2.hasValue());
     }
-    QVERIFY(!reader.failure());
     QVERIFY2(count > 570, qPrintable(QString::number(count)));
     QCOMPARE(file.pos(), file.size());
 
@@ -224,7 +225,7 @@ void TestPlaceList::search()
     places::PlaceRecord current;
     const places::SearchResult result =
         places::searchPlaces(places::makeSearchTerm(input), mode, current, QDir(dir.path()));
-    QVERIFY2(!result.failure, qPrintable(QString::number(int(result.failure.kind))));
+    QVERIFY2(!result.failure, qPrintable(QString::number(int(result.failure.fault))));
     QCOMPARE(result.recordsRead, 581);
     QCOMPARE(result.hitCount, qint32(hits.size()));
 

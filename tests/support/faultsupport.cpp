@@ -59,7 +59,7 @@ bool wholeRecordsOrNone(const QString &path, QString *why)
     file.close();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    const testing::ReadOutcome read = testing::readAll(&buffer, path);
+    const testing::ReadOutcome read = testing::readAll(&buffer);
     QByteArray again;
     for (const places::PlaceRecord &r : read.records)
         again += places::RecordWriter::encodeRecord(r);

@@ -31,16 +31,12 @@ QString show(const places::PlaceRecord &r)
     return parts.join(u'|');
 }
 
-ReadOutcome readAll(QIODevice *device, const QString &name)
+ReadOutcome readAll(QIODevice *device)
 {
-    places::RecordReader reader(device, name);
+    places::RecordReader reader(device);
     ReadOutcome out;
     places::PlaceRecord r;
-    while (!reader.atEnd()) {
-        if (!reader.readPlaceRecord(r))
-            break;
-        out.records << r;
-    }
+    places::forEachRecord(reader, r, [&out](const places::PlaceRecord &record) { out.records << record; });
     out.failure = reader.failure();
     return out;
 }
@@ -50,7 +46,7 @@ ReadOutcome readAll(const QByteArray &bytes)
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
-    return readAll(&buffer, QStringLiteral("fixture"));
+    return readAll(&buffer);
 }
 
 QStringList shown(const QList<places::PlaceRecord> &records)

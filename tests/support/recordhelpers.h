@@ -27,8 +27,8 @@ struct ReadOutcome {
 };
 
 // Every record of the device up to the end or the first failure, read as
-// the search reads the place list; name is the file the reader reports.
-ReadOutcome readAll(QIODevice *device, const QString &name);
+// the search reads the place list.
+ReadOutcome readAll(QIODevice *device);
 
 // Reads bytes the way the search reads the place list.
 ReadOutcome readAll(const QByteArray &bytes);
