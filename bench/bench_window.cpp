@@ -130,7 +130,7 @@ void enterSearch(benchmark::State &state, const QString &dir, const QString &inp
     }
     keepMean(name, total / static_cast<double>(state.iterations()));
     state.counters["lines"] = list1->count();
-    state.counters["hits"] = w.hitCount;
+    state.counters["hits"] = w.searchState().hitCount;
 }
 
 // The core search alone, as Enter runs it with three blanks: the old scratch
@@ -341,7 +341,7 @@ int scaleRun(qint64 placesWanted, const QString &dirOption)
     const long hwm = statusKiB("VmHWM");
     const qint64 lines = list1->count();
     std::printf("Enter -> painted: %.2f s, %lld lines (%d hits), painted %s\n", enter,
-                static_cast<long long>(lines), w.hitCount, painted ? "yes" : "no");
+                static_cast<long long>(lines), w.searchState().hitCount, painted ? "yes" : "no");
     std::printf("resident memory: %ld KiB before, %ld KiB after (%.1f bytes a line), peak %ld KiB\n",
                 rssBefore, rssAfter, lines ? (rssAfter - rssBefore) * 1024.0 / double(lines) : 0.0, hwm);
     std::printf("scratch file: %lld bytes\n",
@@ -372,10 +372,10 @@ int scaleRun(qint64 placesWanted, const QString &dirOption)
     const places::FileFailure f = places::readResultRecord(QDir::current(), int(lines - 1), fromStart);
     std::printf("record %lld read from the start: %.1f s, %s\n", static_cast<long long>(lines - 1),
                 secondsSince(t0), f ? "failed"
-                : fromStart == w.currentRecord ? "the same as the pick's" : "NOT the pick's");
+                : fromStart == w.searchState().currentRecord ? "the same as the pick's" : "NOT the pick's");
     QFile::remove(places::resultFileName);
     QDir::setCurrent(QDir::tempPath());
-    return !f && fromStart == w.currentRecord ? 0 : 1;
+    return !f && fromStart == w.searchState().currentRecord ? 0 : 1;
 }
 
 } // namespace

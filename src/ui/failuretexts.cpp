@@ -1,5 +1,7 @@
 #include "failuretexts.h"
 
+#include "textops.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -7,7 +9,7 @@ using places::FileFailure;
 
 namespace {
 
-const QChar br = QChar(13);
+const QChar br = places::lineBreak;
 
 // The file's name alone, and the folder it lies in, as the user knows them.
 struct Where {

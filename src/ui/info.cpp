@@ -1,17 +1,14 @@
 #include "info.h"
 
+#include "fonts.h"
 #include "infotexts.h"
+#include "twips.h"
 
-#include <QFont>
 #include <QPlainTextEdit>
-#include <QStringList>
 #include <QTextOption>
 
 namespace {
-// Layout in twips, 15 to the pixel.
-constexpr int twipsPerPixel = 15;
-constexpr int px(int twips) { return twips / twipsPerPixel; }
-
+// The layout, in twips.
 constexpr int clientWidth = 7830;
 constexpr int clientHeight = 5715;
 constexpr int textWidth = 7815;
@@ -29,13 +26,9 @@ Info::Info(QWidget *parent)
     setWindowModality(Qt::NonModal);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    // MS Sans Serif exists on few systems; the fallbacks look alike.
-    QFont f;
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                   QStringLiteral("Liberation Sans")});
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(9.75);
-    f.setWeight(QFont::Normal);
+    // The main window's font, but with the hinting the system prefers.
+    QFont f = sansFont(9.75);
+    f.setHintingPreference(QFont::PreferDefaultHinting);
     setFont(f);
 
     resize(px(clientWidth), px(clientHeight));

@@ -1,5 +1,7 @@
 #include "infotexts.h"
 
+#include "textops.h"
+
 #include <QChar>
 
 namespace {
@@ -26,9 +28,6 @@ constexpr Distributor distributor{
     u"Jahrbuch N. N. o. J. (Verlag N. N., o. O.)",
     u"agfv@example.org",
 };
-
-// Message lines break with a lone carriage return.
-const QChar lineBreak(13);
 
 QString blanks(qsizetype n) { return QString(n, QChar(u' ')); }
 
@@ -90,9 +89,32 @@ QString informationText()
         u"Rückmeldungen, Korrekturen, Verbesserungvorschläge und Ergänzungen bitte an:");
     const QString line13 = QString::fromUtf16(d.feedbackAddress);
 
-    const QString br(lineBreak);
+    const QString br(places::lineBreak);
     const QString first = line1 + br + line2 + br + line3 + br + line4;
     const QString second = line6 + br + line7;
     const QString third = line9 + br + line10 + br + br + line12 + br + line13;
     return first + br + br + second + br + br + third + br;
+}
+
+QString refusalTitle()
+{
+    return QStringLiteral("  S U C H B E G R I F F   E I N G E B E N  ");
+}
+
+QString refusalText()
+{
+    return QStringLiteral("Wenigsten drei Buchstaben in das Feld >Sucheingabe< eingeben!");
+}
+
+QString noHitTitle()
+{
+    return QStringLiteral(" Eingabe ändern ");
+}
+
+QString noHitText()
+{
+    const QChar br = places::lineBreak;
+    return QStringLiteral("Es wurde kein entsprechender Begriff gefunden!") + br
+        + QStringLiteral("Korrigieren oder verkürzen Sie die Eingabe, oder") + br
+        + QStringLiteral("ändern Sie die Suchoption >beginnt<->enthält.<");
 }

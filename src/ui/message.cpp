@@ -1,5 +1,7 @@
 #include "message.h"
 
+#include "textops.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
@@ -68,7 +70,7 @@ void showMessage(QWidget *parent, const QString &text, const QString &title)
     // The texts break lines with a lone CR; the box is shown with LF so that
     // every platform breaks there. The texts themselves stay as they are.
     QString shown = text;
-    shown.replace(QChar(13), QChar(10));
+    shown.replace(places::lineBreak, QChar(10));
     box.setText(shown);
     widenForLines(box, shown);
     box.setStandardButtons(QMessageBox::Ok);

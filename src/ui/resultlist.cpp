@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 
 ResultListModel::ResultListModel(const places::ResultIndex *index, QObject *parent)
     : QAbstractListModel(parent), m_index(index)
@@ -63,6 +64,69 @@ QString ResultListModel::line(int row) const
     m_window = std::move(lines);
     m_windowFirst = first;
     return m_window.at(row - first);
+}
+
+ResultList::ResultList(const places::ResultIndex *index, QWidget *parent)
+    : QListView(parent), m_lines(new ResultListModel(index, this))
+{
+    setModel(m_lines);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+    // As in a classic list box: lines too long are cut at the edge.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextElideMode(Qt::ElideNone);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &ResultList::selectionChangedByUser);
+}
+
+void ResultList::showLines(int rows)
+{
+    m_busy = true;
+    m_lines->setRows(rows);
+    doItemsLayout();
+    m_busy = false;
+}
+
+void ResultList::clear()
+{
+    m_busy = true;
+    m_lines->setRows(0);
+    m_busy = false;
+}
+
+void ResultList::selectionChangedByUser()
+{
+    if (m_busy)
+        return;
+    if (m_mouseDown) {
+        m_pickOnRelease = true;
+        return;
+    }
+    if (isRowSelected(currentRow()))
+        emit picked(currentRow());
+}
+
+void ResultList::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_mouseDown = true;
+        m_pickOnRelease = false;
+    }
+    QListView::mousePressEvent(event);
+}
+
+void ResultList::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_mouseDown && event->button() == Qt::LeftButton) {
+        m_mouseDown = false;
+        const QModelIndex at = indexAt(event->position().toPoint());
+        const int row = currentRow();
+        if (isRowSelected(row) && (m_pickOnRelease || (at.isValid() && at.row() == row)))
+            emit picked(row);
+        m_pickOnRelease = false;
+    }
+    QListView::mouseReleaseEvent(event);
 }
 
 bool ResultList::isRowSelected(int row) const

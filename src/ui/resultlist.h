@@ -42,10 +42,22 @@ private:
     mutable bool m_fileChanged = false;
 };
 
+// The list box of the hits. It says when a line is picked: a line becoming
+// selected by the arrow keys or the space bar at once, by the mouse when its
+// button is released; a click on the line already picked picks it again. A
+// line made current without being selected (the list taking the focus) is
+// no pick, nor is any change the program itself makes to the lines.
 class ResultList : public QListView {
     Q_OBJECT
 public:
-    using QListView::QListView;
+    // The lines are those of index, which the owner fills and keeps.
+    explicit ResultList(const places::ResultIndex *index, QWidget *parent = nullptr);
+
+    // Shows rows lines of the index, laid out at once rather than at the
+    // first paint, so that the owner can give back what the layout left free.
+    void showLines(int rows);
+    // Empties the list.
+    void clear();
 
     int count() const { return model() ? model()->rowCount() : 0; }
     // The current line's index, -1 when there is none.
@@ -57,4 +69,23 @@ public:
     // toolkit looks through every line for that, so only on lists this short.
     static constexpr int keyboardSearchLimit = 10000;
     void keyboardSearch(const QString &search) override;
+
+signals:
+    void picked(int row);
+
+protected:
+    // Seen before the view handles them, so that a selection the press
+    // makes waits for the release.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void selectionChangedByUser();
+
+    ResultListModel *m_lines;
+    // The program itself is changing the list: no pick.
+    bool m_busy = false;
+    // A mouse button is down on the list; a pick waits for its release.
+    bool m_mouseDown = false;
+    bool m_pickOnRelease = false;
 };

@@ -69,8 +69,8 @@ void TstWindowLoad::cleanupTestCase()
 void TstWindowLoad::everyHitListed()
 {
     QCOMPARE(catcher->seen.size(), 0);
-    QCOMPARE(h->window->recordsRead, placeCount);
-    QCOMPARE(h->window->hitCount, 3 * placeCount);
+    QCOMPARE(h->window->searchState().recordsRead, placeCount);
+    QCOMPARE(h->window->searchState().hitCount, 3 * placeCount);
     QCOMPARE(h->list()->count(), 3 * placeCount);
     QCOMPARE(h->text("Text16")->text(), QStringLiteral("   Es wurden  1000002 von  333334 Orten gefunden"));
     QCOMPARE(h->focusName(), QStringLiteral("Text1"));

@@ -57,10 +57,10 @@ Snapshot snapshot(const Harness &h, const WorkFolder &work)
     s.currentRow = h.list()->currentRow();
     for (const QModelIndex &line : h.list()->selectionModel()->selectedRows())
         s.selected.append(line.data().toString());
-    s.searchTerm = h.window->searchTerm;
-    s.recordsRead = h.window->recordsRead;
-    s.hitCount = h.window->hitCount;
-    s.currentRecord = h.window->currentRecord;
+    s.searchTerm = h.window->searchState().searchTerm;
+    s.recordsRead = h.window->searchState().recordsRead;
+    s.hitCount = h.window->searchState().hitCount;
+    s.currentRecord = h.window->searchState().currentRecord;
     s.resultFile = work.readBytes(QStringLiteral("ergebdat.txt"));
     s.placeList = work.readBytes(QStringLiteral("valdrun.ort"));
     return s;

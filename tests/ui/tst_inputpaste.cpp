@@ -204,8 +204,8 @@ void TstInputPaste::pasted()
     QCOMPARE(input()->cursorPosition(), caretAfter);
 
     QTest::keyClick(input(), Qt::Key_Return);
-    QCOMPARE(h->window->searchTerm, places::makeSearchTerm(shown));
-    QCOMPARE(h->window->hitCount, hits);
+    QCOMPARE(h->window->searchState().searchTerm, places::makeSearchTerm(shown));
+    QCOMPARE(h->window->searchState().hitCount, hits);
     QCOMPARE(input()->text(), shown);
     if (hits == 1) {
         QCOMPARE(catcher->seen.size(), 0);
@@ -243,7 +243,7 @@ void TstInputPaste::typed()
     QCOMPARE(input()->cursorPosition(), typed.size());
     QTest::keyClick(input(), Qt::Key_Return);
     QCOMPARE(input()->text(), typed);
-    QCOMPARE(h->window->hitCount, hits);
+    QCOMPARE(h->window->searchState().hitCount, hits);
     QStringList titles;
     for (const SeenMessage &m : catcher->seen)
         titles << m.title;

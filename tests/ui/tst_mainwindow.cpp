@@ -3,12 +3,13 @@
 
 #include "harness.h"
 #include "messagecatcher.h"
+#include "picturebox.h"
 #include "workfolder.h"
 
 #include <QAccessible>
-#include <QButtonGroup>
 #include <QFontInfo>
 #include <QHelpEvent>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QStyleFactory>
 #include <QTest>
@@ -250,10 +251,10 @@ void TstMainWindow::startState()
     QCOMPARE(h->list()->count(), 0);
     QCOMPARE(h->list()->currentRow(), -1);
     QCOMPARE(h->focusName(), QStringLiteral("Text1"));
-    QCOMPARE(h->window->searchTerm, QString());
-    QCOMPARE(h->window->recordsRead, 0);
-    QCOMPARE(h->window->hitCount, 0);
-    QCOMPARE(h->window->currentRecord, places::PlaceRecord());
+    QCOMPARE(h->window->searchState().searchTerm, QString());
+    QCOMPARE(h->window->searchState().recordsRead, 0);
+    QCOMPARE(h->window->searchState().hitCount, 0);
+    QCOMPARE(h->window->searchState().currentRecord, places::PlaceRecord());
 }
 
 void TstMainWindow::caption()

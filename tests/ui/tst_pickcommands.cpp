@@ -133,8 +133,8 @@ void TstPickCommands::pickByMouse()
     QCOMPARE(h->list()->currentRow(), line);
     QCOMPARE(h->listLines(), lines);
     QCOMPARE(h->text("Text1")->text(), QStringLiteral("   "));
-    QCOMPARE(h->window->currentRecord.placeGerman.text(), record.value(0));
-    QCOMPARE(h->window->currentRecord.extra1.text(), record.value(5));
+    QCOMPARE(h->window->searchState().currentRecord.placeGerman.text(), record.value(0));
+    QCOMPARE(h->window->searchState().currentRecord.extra1.text(), record.value(5));
     QVERIFY(catcher->seen.isEmpty());
 }
 
@@ -354,7 +354,7 @@ void TstPickCommands::clearInput()
     h->search(QStringLiteral("war"));
     h->clickLine(1);
     const QByteArray scratch = work->readBytes("ergebdat.txt");
-    const places::PlaceRecord record = h->window->currentRecord;
+    const places::PlaceRecord record = h->window->searchState().currentRecord;
 
     QTest::keyClick(h->list(), Qt::Key_L, Qt::AltModifier);
     QTRY_COMPARE(h->list()->count(), 0);
@@ -365,8 +365,8 @@ void TstPickCommands::clearInput()
     QCOMPARE(h->text("Text16")->text(), warmwasserPaf);
     QCOMPARE(h->text("Text17")->text(), QStringLiteral("PAF-Ortsangabe"));
     QCOMPARE(work->readBytes("ergebdat.txt"), scratch);
-    QCOMPARE(h->window->currentRecord, record);
-    QCOMPARE(h->window->hitCount, 2);
+    QCOMPARE(h->window->searchState().currentRecord, record);
+    QCOMPARE(h->window->searchState().hitCount, 2);
     QVERIFY(catcher->seen.isEmpty());
     // What the pick left can still be copied.
     h->click("Text16");

@@ -8,6 +8,7 @@
 #include "workfolder.h"
 
 #include <QFileInfo>
+#include <QRadioButton>
 #include <QTest>
 
 using Rows = QList<QStringList>;
@@ -93,8 +94,8 @@ void TstWindowSearch::refusal()
     h->search(QStringLiteral("war"));
     h->clickLine(1);
     QCOMPARE(h->text("Text17")->text(), QStringLiteral("PAF-Ortsangabe"));
-    const QString termBefore = h->window->searchTerm;
-    const qint32 hitsBefore = h->window->hitCount;
+    const QString termBefore = h->window->searchState().searchTerm;
+    const qint32 hitsBefore = h->window->searchState().hitCount;
     QVERIFY(work->exists("ergebdat.txt"));
     QVERIFY(catcher->seen.isEmpty());
 
@@ -119,9 +120,9 @@ void TstWindowSearch::refusal()
     QVERIFY(!work->exists("ergebdat.txt")); // deleted, and no new one opened
     expectCleared();
     QCOMPARE(h->text("Text1")->text(), input);
-    QCOMPARE(h->window->recordsRead, 0);
-    QCOMPARE(h->window->searchTerm, termBefore);
-    QCOMPARE(h->window->hitCount, hitsBefore);
+    QCOMPARE(h->window->searchState().recordsRead, 0);
+    QCOMPARE(h->window->searchState().searchTerm, termBefore);
+    QCOMPARE(h->window->searchState().hitCount, hitsBefore);
     // The focus stays where the event found it.
     QCOMPARE(h->focusName(), byEnter ? QStringLiteral("Text1") : QStringLiteral("Command1"));
 }
@@ -131,7 +132,7 @@ void TstWindowSearch::threeCharactersAreSearched()
     work->writePlaceList({warjasch, temeswar, warmwasser});
     h->search(QStringLiteral("  w")); // three as typed, one after trimming
     QVERIFY(catcher->seen.isEmpty());
-    QCOMPARE(h->window->searchTerm, QStringLiteral("w"));
+    QCOMPARE(h->window->searchState().searchTerm, QStringLiteral("w"));
     QCOMPARE(h->listLines(), (QStringList{line(warjasch), line(warmwasser)}));
     QVERIFY(work->exists("ergebdat.txt"));
 }
@@ -171,8 +172,8 @@ void TstWindowSearch::noHits()
     QCOMPARE(h->text("Text1")->text(), input);
     QCOMPARE(h->focusName(), QStringLiteral("Text1"));
     QCOMPARE(h->get<QRadioButton>("Option2")->isChecked(), contains);
-    QCOMPARE(h->window->hitCount, 0);
-    QCOMPARE(h->window->recordsRead, 2);
+    QCOMPARE(h->window->searchState().hitCount, 0);
+    QCOMPARE(h->window->searchState().recordsRead, 2);
     QCOMPARE(work->readBytes("ergebdat.txt"), QByteArray()); // created, empty
 }
 
@@ -270,9 +271,9 @@ void TstWindowSearch::results()
     QCOMPARE(h->text("Text17")->text(), QStringLiteral("Ergänzung"));
     QCOMPARE(h->text("Text1")->text(), input);
     QCOMPARE(h->focusName(), QStringLiteral("Text1"));
-    QCOMPARE(h->window->hitCount, lines.size());
-    QCOMPARE(h->window->recordsRead, places.size());
-    QCOMPARE(h->window->searchTerm, input.trimmed().toLower());
+    QCOMPARE(h->window->searchState().hitCount, lines.size());
+    QCOMPARE(h->window->searchState().recordsRead, places.size());
+    QCOMPARE(h->window->searchState().searchTerm, input.trimmed().toLower());
     QCOMPARE(work->readBytes("ergebdat.txt").count("\r\n"), lines.size());
 }
 
