@@ -12,9 +12,11 @@
 #include "childrun.h"
 #include "placegen.h"
 
-#include "codepage.h"
-#include "recordfile.h"
-#include "search.h"
+#include "places/codepage.h"
+#include "places/placefiles.h"
+#include "places/resultfile.h"
+#include "places/filefailure.h"
+#include "places/search.h"
 
 #include <benchmark/benchmark.h>
 

@@ -14,11 +14,13 @@
 
 #include "placegen.h"
 
-#include "message.h"
-#include "recordfile.h"
-#include "resultlist.h"
-#include "search.h"
-#include "valdrun1.h"
+#include "ui/message.h"
+#include "places/placefiles.h"
+#include "places/resultfile.h"
+#include "places/filefailure.h"
+#include "ui/resultlist.h"
+#include "places/search.h"
+#include "ui/valdrun1.h"
 
 #include <benchmark/benchmark.h>
 

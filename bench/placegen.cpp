@@ -1,7 +1,7 @@
 #include "placegen.h"
 
-#include "placerecord.h"
-#include "recordfile.h"
+#include "places/placerecord.h"
+#include "places/recordwriter.h"
 
 #include <QFile>
 

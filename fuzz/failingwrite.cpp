@@ -3,8 +3,11 @@
 // nothing or whole records, a prefix of what a run without the failure
 // writes.
 
-#include "search.h"
+#include "places/search.h"
 #include "support.h"
+#include "places/recordwriter.h"
+#include "places/placefiles.h"
+#include "places/resultfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,8 @@
 
 #include "support.h"
 
-#include "resultindex.h"
+#include "places/resultindex.h"
+#include "places/placefiles.h"
 
 #include <QDir>
 #include <QFile>

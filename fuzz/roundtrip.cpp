@@ -4,8 +4,11 @@
 // bytes. Also through the search itself, which writes every record three
 // times for the empty term.
 
-#include "search.h"
+#include "places/search.h"
 #include "support.h"
+#include "places/recordwriter.h"
+#include "places/placefiles.h"
+#include "places/resultfile.h"
 
 #include <QDir>
 #include <QFile>

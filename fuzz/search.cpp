@@ -2,8 +2,10 @@
 // the scratch file must be exactly the hits that a plain restatement of the
 // two tests finds, record by record and name by name.
 
-#include "search.h"
+#include "places/search.h"
 #include "support.h"
+#include "places/recordwriter.h"
+#include "places/placefiles.h"
 
 #include <QDir>
 #include <QFile>

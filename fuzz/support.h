@@ -4,8 +4,9 @@
 // place list, a device that hands them out in small chunks, and a check that
 // aborts (so that libFuzzer and the replay driver both see a crash).
 
-#include "placerecord.h"
-#include "recordfile.h"
+#include "places/placerecord.h"
+#include "places/recordreader.h"
+#include "places/filefailure.h"
 
 #include <QBuffer>
 #include <QByteArray>

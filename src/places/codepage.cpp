@@ -1,5 +1,5 @@
-#include "codepage.h"
-#include "codepage_p.h"
+#include "places/codepage.h"
+#include "places/codepage_p.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "designation.h"
+#include "places/designation.h"
 
-#include "textops.h"
+#include "places/textops.h"
 
 namespace places {
 

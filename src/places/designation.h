@@ -1,6 +1,6 @@
 #pragma once
 
-#include "placerecord.h"
+#include "places/placerecord.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "filestamp.h"
+#include "places/filestamp.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "placefiles.h"
+#include "places/placefiles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 // The program's two files: their names, and every opening of them.
 
-#include "filefailure.h"
+#include "places/filefailure.h"
 
 #include <QFile>
 #include <QString>

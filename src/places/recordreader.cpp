@@ -1,6 +1,6 @@
-#include "recordreader.h"
+#include "places/recordreader.h"
 
-#include "codepage_p.h"
+#include "places/codepage_p.h"
 
 #include <QIODevice>
 

@@ -23,8 +23,8 @@
 //  - the end test is true when nothing but blanks and line ends is left, so
 //    a trailing empty line is no half record.
 
-#include "filefailure.h"
-#include "placerecord.h"
+#include "places/filefailure.h"
+#include "places/placerecord.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,7 +1,7 @@
-#include "recordwriter.h"
+#include "places/recordwriter.h"
 
-#include "codepage.h"
-#include "recordreader.h"
+#include "places/codepage.h"
+#include "places/recordreader.h"
 
 #include <QFileInfo>
 

@@ -8,8 +8,8 @@
 // written without quotes, because nothing is escaped and quoting it would
 // not read back.
 
-#include "filefailure.h"
-#include "placerecord.h"
+#include "places/filefailure.h"
+#include "places/placerecord.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

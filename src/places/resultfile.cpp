@@ -1,7 +1,7 @@
-#include "resultfile.h"
+#include "places/resultfile.h"
 
-#include "placefiles.h"
-#include "recordreader.h"
+#include "places/placefiles.h"
+#include "places/recordreader.h"
 
 #include <QFile>
 

@@ -2,8 +2,8 @@
 
 // The scratch file's own operations: removing it and reading it back.
 
-#include "filefailure.h"
-#include "placerecord.h"
+#include "places/filefailure.h"
+#include "places/placerecord.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
-#include "resultindex.h"
+#include "places/resultindex.h"
 
-#include "placefiles.h"
-#include "recordreader.h"
+#include "places/placefiles.h"
+#include "places/recordreader.h"
 
 #include <QBuffer>
 #include <QFile>

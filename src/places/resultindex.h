@@ -8,9 +8,9 @@
 // offset. The pass finds the records' bounds by the read form
 // without decoding them; only the last record is decoded.
 
-#include "filestamp.h"
-#include "placerecord.h"
-#include "filefailure.h"
+#include "places/filestamp.h"
+#include "places/placerecord.h"
+#include "places/filefailure.h"
 
 #include <QDir>
 

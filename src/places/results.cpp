@@ -1,6 +1,6 @@
-#include "results.h"
+#include "places/results.h"
 
-#include "textops.h"
+#include "places/textops.h"
 
 namespace places {
 

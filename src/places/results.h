@@ -2,7 +2,7 @@
 
 // Texts that the main window shows for a search's result.
 
-#include "placerecord.h"
+#include "places/placerecord.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,11 +1,11 @@
-#include "search.h"
+#include "places/search.h"
 
-#include "codepage_p.h"
-#include "placefiles.h"
-#include "recordreader.h"
-#include "resultfile.h"
-#include "textops.h"
-#include "textops_p.h"
+#include "places/codepage_p.h"
+#include "places/placefiles.h"
+#include "places/recordreader.h"
+#include "places/resultfile.h"
+#include "places/textops.h"
+#include "places/textops_p.h"
 
 #include <array>
 

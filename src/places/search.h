@@ -1,8 +1,8 @@
 #pragma once
 
-#include "placerecord.h"
-#include "filefailure.h"
-#include "recordwriter.h"
+#include "places/placerecord.h"
+#include "places/filefailure.h"
+#include "places/recordwriter.h"
 
 #include <QDir>
 #include <QString>

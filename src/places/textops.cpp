@@ -1,7 +1,7 @@
-#include "textops.h"
+#include "places/textops.h"
 
-#include "codepage.h"
-#include "textops_p.h"
+#include "places/codepage.h"
+#include "places/textops_p.h"
 
 #include <array>
 

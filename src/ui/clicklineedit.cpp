@@ -1,4 +1,4 @@
-#include "clicklineedit.h"
+#include "ui/clicklineedit.h"
 
 #include <QMouseEvent>
 

@@ -1,6 +1,7 @@
-#include "failuretexts.h"
+#include "ui/failuretexts.h"
 
-#include "textops.h"
+#include "places/textops.h"
+#include "places/placefiles.h"
 
 #include <QDir>
 #include <QFileInfo>

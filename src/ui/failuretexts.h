@@ -5,7 +5,7 @@
 // wording stays consistent. Lines break with a carriage return, as in the
 // program's other messages.
 
-#include "recordfile.h"
+#include "places/filefailure.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "info.h"
+#include "ui/info.h"
 
-#include "fonts.h"
-#include "infotexts.h"
-#include "twips.h"
+#include "ui/fonts.h"
+#include "ui/infotexts.h"
+#include "ui/twips.h"
 
 #include <QPlainTextEdit>
 #include <QTextOption>

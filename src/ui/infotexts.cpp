@@ -1,6 +1,6 @@
-#include "infotexts.h"
+#include "ui/infotexts.h"
 
-#include "textops.h"
+#include "places/textops.h"
 
 #include <QChar>
 

@@ -1,6 +1,6 @@
-#include "message.h"
+#include "ui/message.h"
 
-#include "textops.h"
+#include "places/textops.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "onelineinput.h"
+#include "ui/onelineinput.h"
 
 #include <algorithm>
 

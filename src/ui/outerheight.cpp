@@ -1,4 +1,4 @@
-#include "outerheight.h"
+#include "ui/outerheight.h"
 
 #include <QEvent>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "program.h"
+#include "ui/program.h"
 
-#include "valdrun1.h"
+#include "ui/valdrun1.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
-#include "resultlist.h"
+#include "ui/resultlist.h"
 
-#include "results.h"
+#include "places/results.h"
 
 #include <QDir>
 #include <QItemSelectionModel>

@@ -4,7 +4,7 @@
 // is made from its record when it is painted, a small window of lines at a
 // time, through the index that the list fill made. Line n is record n.
 
-#include "resultindex.h"
+#include "places/resultindex.h"
 
 #include <QAbstractListModel>
 #include <QListView>

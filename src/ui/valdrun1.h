@@ -1,9 +1,9 @@
 #pragma once
 
-#include "info.h"
-#include "outerheight.h"
-#include "placerecord.h"
-#include "resultindex.h"
+#include "ui/info.h"
+#include "ui/outerheight.h"
+#include "places/placerecord.h"
+#include "places/resultindex.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "codepage.h"
+#include "places/codepage.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "designation.h"
+#include "places/designation.h"
 
 #include <QTest>
 

@@ -1,10 +1,14 @@
-#include "recordfile.h"
+#include "places/recordreader.h"
+#include "places/recordwriter.h"
+#include "places/placefiles.h"
+#include "places/resultfile.h"
+#include "places/filefailure.h"
 
-#include "codepage.h"
-#include "failed.h"
-#include "failingfile.h"
-#include "recordhelpers.h"
-#include "specialfiles.h"
+#include "places/codepage.h"
+#include "support/failed.h"
+#include "support/failingfile.h"
+#include "support/recordhelpers.h"
+#include "support/specialfiles.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>

@@ -2,11 +2,13 @@
 // that reading from the start reaches, and only the file that the index was
 // made from is read.
 
-#include "failed.h"
-#include "recordhelpers.h"
+#include "support/failed.h"
+#include "support/recordhelpers.h"
 
-#include "resultindex.h"
-#include "search.h"
+#include "places/resultindex.h"
+#include "places/search.h"
+#include "places/placefiles.h"
+#include "places/resultfile.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "results.h"
+#include "places/results.h"
 
 #include <QTest>
 

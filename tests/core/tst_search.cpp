@@ -1,11 +1,13 @@
-#include "search.h"
+#include "places/search.h"
 
-#include "codepage.h"
-#include "failed.h"
-#include "failingfile.h"
-#include "recordhelpers.h"
-#include "specialfiles.h"
-#include "textops.h"
+#include "places/codepage.h"
+#include "support/failed.h"
+#include "support/failingfile.h"
+#include "support/recordhelpers.h"
+#include "support/specialfiles.h"
+#include "places/textops.h"
+#include "places/recordwriter.h"
+#include "places/placefiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "textops.h"
+#include "places/textops.h"
 
 #include <QTest>
 

@@ -2,8 +2,11 @@
 // that the program's reader takes it whole, and searches over it.
 
 #include "placelist.h"
-#include "recordfile.h"
-#include "search.h"
+#include "places/recordreader.h"
+#include "places/placefiles.h"
+#include "places/resultfile.h"
+#include "places/filefailure.h"
+#include "places/search.h"
 
 #include <QFile>
 #include <QTemporaryDir>

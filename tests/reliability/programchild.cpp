@@ -5,9 +5,9 @@
 // result list's length, and the window is closed as by its close box, which
 // leaves the scratch file as the search left it.
 
-#include "message.h"
-#include "program.h"
-#include "valdrun1.h"
+#include "ui/message.h"
+#include "ui/program.h"
+#include "ui/valdrun1.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -3,12 +3,12 @@
 // told, and once the fault is mended the next search works as if nothing had
 // happened. Every fault holds for root too, who may write anywhere.
 
-#include "codepage.h"
-#include "faultsupport.h"
-#include "harness.h"
-#include "messagecatcher.h"
-#include "specialfiles.h"
-#include "workfolder.h"
+#include "places/codepage.h"
+#include "support/faultsupport.h"
+#include "support/harness.h"
+#include "support/messagecatcher.h"
+#include "support/specialfiles.h"
+#include "support/workfolder.h"
 
 #include <QFileInfo>
 #include <QTest>

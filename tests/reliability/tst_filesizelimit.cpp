@@ -4,9 +4,9 @@
 // 165,000 bytes). The write that crosses the limit must fail and be told;
 // SIGXFSZ must not end the process halfway through a record.
 
-#include "codepage.h"
-#include "faultsupport.h"
-#include "recordhelpers.h"
+#include "places/codepage.h"
+#include "support/faultsupport.h"
+#include "support/recordhelpers.h"
 
 #include <QFile>
 #include <QProcess>

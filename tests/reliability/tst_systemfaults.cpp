@@ -7,10 +7,10 @@
 // Where the system cannot make the fault (no setpriv, no ptrace, no private
 // mounts), the test says so and skips.
 
-#include "faultsupport.h"
-#include "harness.h"
-#include "messagecatcher.h"
-#include "workfolder.h"
+#include "support/faultsupport.h"
+#include "support/harness.h"
+#include "support/messagecatcher.h"
+#include "support/workfolder.h"
 
 #include <QApplication>
 #include <QCryptographicHash>

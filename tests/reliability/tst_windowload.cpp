@@ -3,13 +3,13 @@
 // beyond the 32,768 that a 16-bit index reaches, and line n still stands for
 // record n of the scratch file.
 
-#include "faultsupport.h"
-#include "harness.h"
-#include "messagecatcher.h"
-#include "workfolder.h"
+#include "support/faultsupport.h"
+#include "support/harness.h"
+#include "support/messagecatcher.h"
+#include "support/workfolder.h"
 
-#include "designation.h"
-#include "results.h"
+#include "places/designation.h"
+#include "places/results.h"
 
 #include <QScrollBar>
 #include <QTest>

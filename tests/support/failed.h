@@ -3,7 +3,7 @@
 // A file failure as the tests compare it: which file and what went wrong, as
 // one value that a failing comparison shows.
 
-#include "filefailure.h"
+#include "places/filefailure.h"
 
 #include <QTest>
 

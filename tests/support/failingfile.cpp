@@ -1,4 +1,4 @@
-#include "failingfile.h"
+#include "support/failingfile.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "faultsupport.h"
+#include "support/faultsupport.h"
 
-#include "recordfile.h"
-#include "recordhelpers.h"
+#include "places/recordwriter.h"
+#include "support/recordhelpers.h"
 
 #include <QBuffer>
 #include <QDir>

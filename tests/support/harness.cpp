@@ -1,6 +1,6 @@
-#include "harness.h"
+#include "support/harness.h"
 
-#include "info.h"
+#include "ui/info.h"
 
 #include <QTest>
 

@@ -4,8 +4,8 @@
 // program's end and the clipboard made observable, short ways to its
 // controls.
 
-#include "resultlist.h"
-#include "valdrun1.h"
+#include "ui/resultlist.h"
+#include "ui/valdrun1.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,6 +1,6 @@
-#include "messagecatcher.h"
+#include "support/messagecatcher.h"
 
-#include "message.h"
+#include "ui/message.h"
 
 #include <QAbstractButton>
 #include <QFile>

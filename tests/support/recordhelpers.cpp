@@ -1,4 +1,5 @@
-#include "recordhelpers.h"
+#include "support/recordhelpers.h"
+#include "places/recordreader.h"
 
 #include <QBuffer>
 #include <QFile>

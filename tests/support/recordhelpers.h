@@ -3,8 +3,8 @@
 // Records in a short notation, every record of a file read, and files read
 // and written whole: helpers the core and the fault tests share.
 
-#include "placerecord.h"
-#include "recordfile.h"
+#include "places/placerecord.h"
+#include "places/filefailure.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "specialfiles.h"
+#include "support/specialfiles.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "towns.h"
+#include "support/towns.h"
 
 namespace fixtures {
 

@@ -1,6 +1,6 @@
-#include "workfolder.h"
+#include "support/workfolder.h"
 
-#include "codepage.h"
+#include "places/codepage.h"
 
 #include <QDir>
 #include <QFile>

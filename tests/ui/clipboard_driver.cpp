@@ -3,8 +3,8 @@
 // milliseconds, then "Programmende". Prints the copied text. The place list is the one in the working folder. Used by
 // the X11 tests, which look at the clipboard after this process has ended.
 
-#include "resultlist.h"
-#include "valdrun1.h"
+#include "ui/resultlist.h"
+#include "ui/valdrun1.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 // The help window and the fixed texts of the help window and the information
 // message.
 
-#include "info.h"
-#include "infotexts.h"
+#include "ui/info.h"
+#include "ui/infotexts.h"
 
 #include <QAccessible>
 #include <QApplication>

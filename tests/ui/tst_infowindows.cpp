@@ -2,11 +2,11 @@
 // them: one help window at most, loaded afresh after it was closed, and
 // neither of them touching the main window, its search or the scratch file.
 
-#include "harness.h"
-#include "info.h"
-#include "infotexts.h"
-#include "messagecatcher.h"
-#include "workfolder.h"
+#include "support/harness.h"
+#include "ui/info.h"
+#include "ui/infotexts.h"
+#include "support/messagecatcher.h"
+#include "support/workfolder.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

@@ -4,10 +4,10 @@
 // field and a tab comes as a blank, so what the field shows is what the
 // search takes. Typed text stays as typed, and Enter searches once.
 
-#include "harness.h"
-#include "messagecatcher.h"
-#include "search.h"
-#include "workfolder.h"
+#include "support/harness.h"
+#include "support/messagecatcher.h"
+#include "places/search.h"
+#include "support/workfolder.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>

@@ -1,10 +1,10 @@
 // The main window as it opens: its controls, their look, the start state,
 // the order of focus, the tool tips, the accelerators and the frame.
 
-#include "harness.h"
-#include "messagecatcher.h"
-#include "picturebox.h"
-#include "workfolder.h"
+#include "support/harness.h"
+#include "support/messagecatcher.h"
+#include "ui/picturebox.h"
+#include "support/workfolder.h"
 
 #include <QAccessible>
 #include <QFontInfo>

@@ -3,9 +3,9 @@
 // word ends and inside the screen. ctest runs this on offscreen screens of
 // several sizes.
 
-#include "failuretexts.h"
-#include "infotexts.h"
-#include "message.h"
+#include "ui/failuretexts.h"
+#include "ui/infotexts.h"
+#include "ui/message.h"
 
 #include <QApplication>
 #include <QLabel>

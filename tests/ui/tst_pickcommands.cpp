@@ -3,10 +3,10 @@
 // and whole runs as a user makes them. The help window and the information
 // message have tests of their own.
 
-#include "harness.h"
-#include "messagecatcher.h"
-#include "towns.h"
-#include "workfolder.h"
+#include "support/harness.h"
+#include "support/messagecatcher.h"
+#include "support/towns.h"
+#include "support/workfolder.h"
 
 
 #include <QClipboard>

@@ -2,9 +2,9 @@
 // closes every window and stops the loop; the main window's close box leaves
 // an open help window open, and the program ends with its last window.
 
-#include "info.h"
-#include "valdrun1.h"
-#include "workfolder.h"
+#include "ui/info.h"
+#include "ui/valdrun1.h"
+#include "support/workfolder.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -2,10 +2,10 @@
 // list, the count of hits, the single-hit display, the no-hit message and the
 // failures of the files, each with the state the window is left in.
 
-#include "harness.h"
-#include "messagecatcher.h"
-#include "towns.h"
-#include "workfolder.h"
+#include "support/harness.h"
+#include "support/messagecatcher.h"
+#include "support/towns.h"
+#include "support/workfolder.h"
 
 #include <QFileInfo>
 #include <QRadioButton>

@@ -3,8 +3,8 @@
 // offscreen platform never shows, and the copied designation after
 // "Programmende", with and without a clipboard manager.
 
-#include "valdrun1.h"
-#include "workfolder.h"
+#include "ui/valdrun1.h"
+#include "support/workfolder.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

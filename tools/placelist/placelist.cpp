@@ -1,7 +1,7 @@
 #include "placelist.h"
 
-#include "codepage.h"
-#include "recordfile.h"
+#include "places/codepage.h"
+#include "places/recordwriter.h"
 
 #include <QFile>
 #include <QStringDecoder>

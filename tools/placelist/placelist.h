@@ -3,7 +3,7 @@
 // Turns the editable place table (data/places.tsv) into the place list that
 // the program reads (data/valdrun.ort).
 
-#include "placerecord.h"
+#include "places/placerecord.h"
 
 #include <QByteArray>
 #include <QList>
