@@ -76,6 +76,15 @@ bool waitExposed(QWidget *w)
     return true;
 }
 
+// The main window shown, with the controls that the figures drive.
+struct ShownWindow {
+    Valdrun1 w;
+    QLineEdit *text1 = w.findChild<QLineEdit *>(QStringLiteral("Text1"));
+    ResultList *list1 = w.findChild<ResultList *>(QStringLiteral("List1"));
+    QLineEdit *text5 = w.findChild<QLineEdit *>(QStringLiteral("Text5"));
+    bool exposed = (w.show(), waitExposed(&w));
+};
+
 // Notes that the list's viewport was painted.
 class PaintSeen : public QObject {
 public:
@@ -105,14 +114,14 @@ void enterSearch(benchmark::State &state, const QString &dir, const QString &inp
                  bool paints)
 {
     QDir::setCurrent(dir);
-    Valdrun1 w;
-    w.show();
-    if (!waitExposed(&w)) {
+    ShownWindow shown;
+    if (!shown.exposed) {
         state.SkipWithError("window not exposed");
         return;
     }
-    auto *text1 = w.findChild<QLineEdit *>(QStringLiteral("Text1"));
-    auto *list1 = w.findChild<ResultList *>(QStringLiteral("List1"));
+    Valdrun1 &w = shown.w;
+    QLineEdit *text1 = shown.text1;
+    ResultList *list1 = shown.list1;
     PaintSeen paint;
     list1->viewport()->installEventFilter(&paint);
     text1->setText(input);
@@ -161,15 +170,15 @@ void coreSearch(benchmark::State &state, const QString &dir, const std::string &
 void pick(benchmark::State &state, const QString &dir, bool last, const std::string &name)
 {
     QDir::setCurrent(dir);
-    Valdrun1 w;
-    w.show();
-    if (!waitExposed(&w)) {
+    ShownWindow shown;
+    if (!shown.exposed) {
         state.SkipWithError("window not exposed");
         return;
     }
-    auto *text1 = w.findChild<QLineEdit *>(QStringLiteral("Text1"));
-    auto *list1 = w.findChild<ResultList *>(QStringLiteral("List1"));
-    auto *text5 = w.findChild<QLineEdit *>(QStringLiteral("Text5"));
+    Valdrun1 &w = shown.w;
+    QLineEdit *text1 = shown.text1;
+    ResultList *list1 = shown.list1;
+    QLineEdit *text5 = shown.text5;
     text1->setText(QStringLiteral("   "));
     QTest::keyClick(text1, Qt::Key_Return);
     QCoreApplication::processEvents();
@@ -322,13 +331,13 @@ int scaleRun(qint64 placesWanted, const QString &dirOption)
     }
     QDir::setCurrent(dir);
     std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
-    Valdrun1 w;
-    w.show();
-    if (!waitExposed(&w))
+    ShownWindow shown;
+    if (!shown.exposed)
         return 1;
-    auto *text1 = w.findChild<QLineEdit *>(QStringLiteral("Text1"));
-    auto *list1 = w.findChild<ResultList *>(QStringLiteral("List1"));
-    auto *text5 = w.findChild<QLineEdit *>(QStringLiteral("Text5"));
+    Valdrun1 &w = shown.w;
+    QLineEdit *text1 = shown.text1;
+    ResultList *list1 = shown.list1;
+    QLineEdit *text5 = shown.text5;
     PaintSeen paint;
     list1->viewport()->installEventFilter(&paint);
     QCoreApplication::processEvents();
