@@ -8,7 +8,7 @@
 #include "support/failed.h"
 #include "support/failingfile.h"
 #include "support/recordhelpers.h"
-#include "support/specialfiles.h"
+#include "support/nonregularfiles.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>

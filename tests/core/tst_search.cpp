@@ -4,7 +4,7 @@
 #include "support/failed.h"
 #include "support/failingfile.h"
 #include "support/recordhelpers.h"
-#include "support/specialfiles.h"
+#include "support/nonregularfiles.h"
 #include "places/textops.h"
 #include "places/recordwriter.h"
 #include "places/placefiles.h"

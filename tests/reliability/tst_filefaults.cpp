@@ -7,7 +7,7 @@
 #include "support/faultsupport.h"
 #include "support/harness.h"
 #include "support/messagecatcher.h"
-#include "support/specialfiles.h"
+#include "support/nonregularfiles.h"
 #include "support/workfolder.h"
 
 #include <QFileInfo>
