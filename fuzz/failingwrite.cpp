@@ -20,13 +20,6 @@ using places::PlaceRecord;
 
 namespace {
 
-const QTemporaryDir &workDir()
-{
-    static QTemporaryDir dir;
-    FUZZ_CHECK(dir.isValid());
-    return dir;
-}
-
 // How the device fails once its budget is spent.
 enum class Failure {
     ShortThenError, // the crossing write writes its share, then every write fails (a size limit)
@@ -69,13 +62,6 @@ private:
     bool m_spent = false;
 };
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    FUZZ_CHECK(f.open(QIODevice::ReadOnly));
-    return f.readAll();
-}
-
 // Nothing, or exactly the first whole records of full: a prefix that ends
 // where one of the records ends.
 // No more than the records the writer took without a failure.
@@ -84,7 +70,7 @@ void checkWholePrefix(const QString &path, const QByteArray &full, const QList<q
 {
     if (!QFileInfo::exists(path))
         return;
-    const QByteArray bytes = fileBytes(path);
+    const QByteArray bytes = fuzzing::fileBytes(path);
     FUZZ_CHECK(bytes.size() <= budget);
     FUZZ_CHECK(bytes.size() <= acceptedEnd);
     FUZZ_CHECK(full.startsWith(bytes));
@@ -108,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const qint64 rawBudget = qint64(data[1]) | qint64(data[2]) << 8 | qint64(data[3]) << 16;
     const QByteArray list(reinterpret_cast<const char *>(data) + 4, qsizetype(size - 4));
 
-    const QDir dir(workDir().path());
+    const QDir dir(fuzzing::workDir().path());
     const QString resultPath = dir.filePath(places::resultFileName);
     QFile::remove(resultPath);
     const fuzzing::ReadOutcome read = fuzzing::readBytes(list);
@@ -156,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         file.close();
         if (ok) {
-            FUZZ_CHECK(fileBytes(resultPath) == full);
+            FUZZ_CHECK(fuzzing::fileBytes(resultPath) == full);
             return 0;
         }
         checkWholePrefix(resultPath, full, recordEnds, budget, taken ? recordEnds[taken - 1] : 0);
@@ -183,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     PlaceRecord current;
     const places::SearchResult whole =
         places::searchPlaces(QString(), places::SearchMode::StartsWith, current, dir);
-    const QByteArray full = whole.failure ? QByteArray() : fileBytes(resultPath);
+    const QByteArray full = whole.failure ? QByteArray() : fuzzing::fileBytes(resultPath);
     // A list that fails to read leaves nothing to compare with; the budget
     // then runs over what its records would have written.
     qint64 fullSize = full.size();
@@ -204,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!whole.failure && budget == fullSize) {
         FUZZ_CHECK(!s.failure);
         FUZZ_CHECK(s.recordsRead == whole.recordsRead && s.hitCount == whole.hitCount);
-        FUZZ_CHECK(fileBytes(resultPath) == full);
+        FUZZ_CHECK(fuzzing::fileBytes(resultPath) == full);
         return 0;
     }
     // Every failure is told, and the search leaves no partial result.

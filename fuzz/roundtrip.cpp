@@ -18,29 +18,11 @@
 
 using places::PlaceRecord;
 
-namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    FUZZ_CHECK(f.open(QIODevice::ReadOnly));
-    return f.readAll();
-}
-
-const QTemporaryDir &workDir()
-{
-    static QTemporaryDir dir;
-    FUZZ_CHECK(dir.isValid());
-    return dir;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const fuzzing::ReadOutcome first = fuzzing::readBytes(bytes);
-    const QDir dir(workDir().path());
+    const QDir dir(fuzzing::workDir().path());
     const QString resultPath = dir.filePath(places::resultFileName);
 
     // Written as the scratch file.
@@ -56,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(writer.finish());
         file.close();
     }
-    const QByteArray written = fileBytes(resultPath);
+    const QByteArray written = fuzzing::fileBytes(resultPath);
     FUZZ_CHECK(written == expected);
 
     // Read back by the scratch file's own reader.

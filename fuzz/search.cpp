@@ -19,13 +19,6 @@ using places::SearchMode;
 
 namespace {
 
-const QTemporaryDir &workDir()
-{
-    static QTemporaryDir dir;
-    FUZZ_CHECK(dir.isValid());
-    return dir;
-}
-
 // Simple lower case, code point by code point, straight from QChar; a lone
 // surrogate stays as it is.
 QString plainLower(const QString &text)
@@ -90,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString plainTerm = plainLower(plainTrim(typed));
     plainTerm.replace(QChar(0x0219), QChar(0x015F)).replace(QChar(0x021B), QChar(0x0163));
     FUZZ_CHECK(term == plainTerm);
-    const QDir dir(workDir().path());
+    const QDir dir(fuzzing::workDir().path());
     {
         QFile f(dir.filePath(places::placeListName));
         FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -10,8 +10,10 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QIODevice>
 #include <QList>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +60,21 @@ struct ReadOutcome {
 };
 
 // The search's loop: end test before each record, stop at the first failure.
+// A folder of the run's own for the files that a target writes.
+inline const QTemporaryDir &workDir()
+{
+    static QTemporaryDir dir;
+    FUZZ_CHECK(dir.isValid());
+    return dir;
+}
+
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    FUZZ_CHECK(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
 inline ReadOutcome readAll(QIODevice *device, qint64 inputSize)
 {
     places::RecordReader reader(device);
