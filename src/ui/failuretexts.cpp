@@ -44,6 +44,11 @@ FailureMessage fileFailureMessage(const FileFailure &f)
     using Fault = FileFailure::Fault;
     const Where list = whereOf(f, places::placeListName);
     const Where result = whereOf(f, places::resultFileName);
+    // How most messages of each file begin.
+    const QString listInFolder =
+        QStringLiteral("Die Ortsliste >") + list.name + QStringLiteral("< im Ordner") + br + list.folder + br;
+    const QString resultsInFolder = QStringLiteral("Die Datei >") + result.name
+        + QStringLiteral("< mit den Suchergebnissen im Ordner") + br + result.folder + br;
     const QString searchAgain = QStringLiteral("Suchen Sie danach noch einmal.");
     const QString searchOnceMore = QStringLiteral("Suchen Sie bitte noch einmal.");
 
@@ -57,22 +62,19 @@ FailureMessage fileFailureMessage(const FileFailure &f)
                         + QStringLiteral("Programm in dem Ordner, in dem sie liegt. ") + searchAgain};
         case Fault::Unreadable:
             return {QStringLiteral(" Ortsliste nicht lesbar "),
-                    QStringLiteral("Die Ortsliste >") + list.name + QStringLiteral("< im Ordner") + br
-                        + list.folder + br
+                    listInFolder
                         + QStringLiteral("kann nicht gelesen werden.") + systemLine(f) + br + br
                         + QStringLiteral("Prüfen Sie, ob Sie die Datei lesen dürfen und ob ein anderes") + br
                         + QStringLiteral("Programm sie gesperrt hat. ") + searchAgain};
         case Fault::Empty:
             return {QStringLiteral(" Ortsliste leer "),
-                    QStringLiteral("Die Ortsliste >") + list.name + QStringLiteral("< im Ordner") + br
-                        + list.folder + br
+                    listInFolder
                         + QStringLiteral("enthält keinen einzigen Ort: sie ist leer oder hat nur Leerzeichen") + br
                         + QStringLiteral("und Zeilenenden.") + br + br
                         + QStringLiteral("Ersetzen Sie die Datei durch eine vollständige Ortsliste. ") + searchAgain};
         case Fault::Truncated:
             return {QStringLiteral(" Ortsliste unvollständig "),
-                    QStringLiteral("Die Ortsliste >") + list.name + QStringLiteral("< im Ordner") + br
-                        + list.folder + br
+                    listInFolder
                         + QStringLiteral("endet mitten in dem Ort, der in Zeile ") + lineNumber(f)
                         + QStringLiteral(" beginnt: ihm fehlen Felder.") + br + br
                         + QStringLiteral("Ergänzen Sie die fehlenden Felder in dieser Zeile, oder ersetzen") + br
@@ -117,9 +119,7 @@ FailureMessage fileFailureMessage(const FileFailure &f)
                         + QStringLiteral("können nicht angezeigt werden.") + br + br + searchOnceMore};
         case Fault::Unreadable:
             return {QStringLiteral(" Suchergebnis nicht lesbar "),
-                    QStringLiteral("Die Datei >") + result.name
-                        + QStringLiteral("< mit den Suchergebnissen im Ordner") + br
-                        + result.folder + br
+                    resultsInFolder
                         + QStringLiteral("kann nicht gelesen werden; die Suchergebnisse können nicht angezeigt werden.")
                         + systemLine(f) + br + br
                         + QStringLiteral("Prüfen Sie, ob ein anderes Programm die Datei gesperrt hat, und") + br
@@ -129,17 +129,13 @@ FailureMessage fileFailureMessage(const FileFailure &f)
         case Fault::UnclosedQuote:
         case Fault::Truncated:
             return {QStringLiteral(" Suchergebnis verändert "),
-                    QStringLiteral("Die Datei >") + result.name
-                        + QStringLiteral("< mit den Suchergebnissen im Ordner") + br
-                        + result.folder + br
+                    resultsInFolder
                         + QStringLiteral("enthält weniger Orte, als die Liste zeigt; ein anderes Programm hat") + br
                         + QStringLiteral("sie wohl verändert. Die Suchergebnisse können nicht angezeigt werden.") + br + br
                         + searchOnceMore};
         case Fault::Changed:
             return {QStringLiteral(" Suchergebnis verändert "),
-                    QStringLiteral("Die Datei >") + result.name
-                        + QStringLiteral("< mit den Suchergebnissen im Ordner") + br
-                        + result.folder + br
+                    resultsInFolder
                         + QStringLiteral("ist nicht mehr die, die diese Suche geschrieben hat; ein anderes Programm") + br
                         + QStringLiteral("oder ein zweites Fenster dieses Programms hat sie wohl ersetzt. Die") + br
                         + QStringLiteral("Suchergebnisse können nicht angezeigt werden.") + br + br
